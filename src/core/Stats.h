@@ -1,0 +1,77 @@
+// Running statistics of a set of values: extremes, shifted sums, every value, percentiles.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace orvane {
+
+// Sums are taken about the first value added (`offset`) so that large common offsets keep
+// their precision. Every value is kept in order of addition; the first percentile query sorts
+// the values in place (they stay sorted) and caches the order statistics until the next Add.
+class Stats {
+public:
+    virtual ~Stats() = default;
+    Stats() = default;
+    Stats(const Stats&) = default;
+    Stats& operator=(const Stats&) = default;
+    Stats(Stats&&) = default;
+    Stats& operator=(Stats&&) = default;
+
+    void Add(double x) {
+        if (count == 0) {
+            max = min = offset = x;
+        } else if (x > max) {
+            max = x;
+        } else if (x < min) {
+            min = x;
+        }
+        ++count;
+        double d = x - offset;
+        sum += d;
+        sumSquares += d * d;
+        values.push_back(x);
+        sorted = false;
+    }
+    // Adds a block of values in order (the same result as Add for each).
+    void AddRange(const double* x, int64_t n);
+    // Adds the values of a block that are not `skip` (invalid pixels), in order.
+    void AddValid(const double* x, int64_t n, double skip);
+    void Reset();
+    // Makes room for n values without changing anything else (a reader that knows its size).
+    void Reserve(int64_t n) { values.reserve(static_cast<size_t>(n)); }
+
+    double Mean() const;
+    double Rms() const;  // population standard deviation about the mean
+    double StdDev() const;
+    double StdError() const;
+    double Pv() const { return max > min ? max - min : min - max; }
+    // With one or two values the percentiles are those of the same rule applied to them
+    // (one value: all percentiles equal it; two: p5 = p25 = the lower, median = the mean,
+    // p75 = p95 = the lower, since trunc(1 × 0.75) = 0).
+    double Median();
+    std::array<double, 5> Percentiles();  // p5, p25, median, p75, p95
+
+    double max = 0.0;
+    double min = 0.0;
+    double sum = 0.0;
+    double sumSquares = 0.0;
+    double offset = 0.0;
+    int32_t count = 0;
+    std::vector<double> values;
+    std::array<double, 5> percentileValues{};
+    std::array<int32_t, 6> percentileIndices{};
+    std::array<double, 6> orderStatistics{};
+    bool sorted = false;
+
+private:
+    void ComputePercentiles();
+};
+
+// Sorts doubles ascending in place, faster than a comparison sort on large arrays
+// (in-place radix sort on the IEEE bit patterns). NaNs are not expected.
+void SortValues(double* values, int64_t n);
+
+}  // namespace orvane

@@ -1,0 +1,216 @@
+// File-service registry, extension rules, dialog filters and safe saving.
+#include "filetypes/FileService.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "core/Surface.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
+
+namespace orvane {
+
+bool IFileService::MatchesExtension(const std::string& path) const {
+    std::string filter = ToLower(GetFilter());
+    size_t start = filter.find_first_not_of("*.");
+    return ToLower(ExtensionOf(path)) == (start == std::string::npos ? "" : filter.substr(start));
+}
+
+FileServiceRegistry& FileServiceRegistry::Instance() {
+    static FileServiceRegistry* registry = [] {
+        auto* r = new FileServiceRegistry;
+        RegisterStandardServices(*r);
+        return r;
+    }();
+    return *registry;
+}
+
+void FileServiceRegistry::Register(std::unique_ptr<IFileService> service) {
+    services_.push_back(std::move(service));
+}
+
+void FileServiceRegistry::Replace(std::unique_ptr<IFileService> service) {
+    for (auto& s : services_) {
+        if (ToLower(s->GetFilter()) == ToLower(service->GetFilter())) {
+            s = std::move(service);
+            return;
+        }
+    }
+    Register(std::move(service));
+}
+
+FileServiceList FileServiceRegistry::SelectServices(
+    const std::function<bool(const IFileService&)>& predicate) const {
+    FileServiceList list;
+    for (const auto& s : services_)
+        if (predicate(*s)) list.push_back(s.get());
+    return list;
+}
+
+FileServiceList FileServiceRegistry::All() const {
+    return SelectServices([](const IFileService&) { return true; });
+}
+
+std::string ToLower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string ExtensionOf(const std::string& path) {
+    size_t dot = path.rfind('.');
+    return dot == std::string::npos ? std::string() : path.substr(dot + 1);
+}
+
+IFileService* FindServiceByExtension(const FileServiceList& list, const std::string& ext) {
+    std::string wanted = ToLower(ext);
+    size_t start = wanted.find_first_not_of("*.");
+    wanted = start == std::string::npos ? std::string() : wanted.substr(start);
+    for (IFileService* s : list) {
+        std::string filter = ToLower(s->GetFilter());
+        size_t f = filter.find_first_not_of("*.");
+        if ((f == std::string::npos ? std::string() : filter.substr(f)) == wanted) return s;
+    }
+    return nullptr;
+}
+
+std::string BuildOpenFilter(const FileServiceList& list, const std::string& title) {
+    std::string shown, patterns;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) {
+            shown += "; ";
+            patterns += ";";
+        }
+        shown += list[i]->GetFilter();
+        patterns += list[i]->GetFilter();
+    }
+    return title + " (" + shown + ")|" + patterns + "|";
+}
+
+std::string BuildSaveFilter(const FileServiceList& list) {
+    std::string filter;
+    for (IFileService* s : list)
+        filter += s->GetDescription() + " (" + s->GetFilter() + ")|" + s->GetFilter() + "|";
+    return filter;
+}
+
+IFileService* ServiceForPath(const FileServiceList& list, const std::string& path,
+                             const std::string& refusal) {
+    std::string ext = ToLower(ExtensionOf(path));
+    if (ext.empty()) return nullptr;
+    IFileService* service = FindServiceByExtension(list, ext);
+    if (!service) throw CFileTypeException(ext + refusal);
+    return service;
+}
+
+bool LoadThroughService(IFileService& service, ICoordinateData& data, const std::string& path,
+                        ILongOperation& op) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        ShowMessage(Format("Can't read %s", path.c_str()));
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ShowMessage(Format("Can't read %s", path.c_str()));
+        return false;
+    }
+    if (st.st_size == 0) {
+        ShowMessage("File is empty.");
+        return false;
+    }
+    return service.Serialize(data, FileRef{path, {}}, SerializeMode::Load, op);
+}
+
+namespace {
+
+// A name in the target's folder that no file has yet: ".<name>.<random>.tmp".
+std::string TemporaryPathBeside(const std::string& path) {
+    std::filesystem::path target(path);
+    std::filesystem::path folder = target.parent_path();
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "." + target.filename().string() + "." + std::to_string(rd() % 1000000) + ".tmp";
+        std::filesystem::path candidate = folder / name;
+        // Claim the name so that no other save picks it; the service then rewrites it.
+        int fd = ::open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate.string();
+        }
+        if (errno != EEXIST) break;
+    }
+    return {};
+}
+
+bool FlushToDisk(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+bool StoreThroughService(IFileService& service, ICoordinateData& data, const std::string& path,
+                         ILongOperation& op) {
+    std::string temporary = TemporaryPathBeside(path);
+    if (temporary.empty()) {
+        ShowMessage(Format("Can't save %s", path.c_str()));
+        return false;
+    }
+    // An existing file keeps its permissions through the replacement.
+    struct stat st {};
+    bool existed = ::stat(path.c_str(), &st) == 0;
+    bool ok = service.Serialize(data, FileRef{path, temporary}, SerializeMode::Store, op);
+    if (ok && existed) ::chmod(temporary.c_str(), st.st_mode & 07777);
+    if (ok) ok = FlushToDisk(temporary) && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string GeneralSystemQuestion(const IFileService& service, ICoordinateData& data) {
+    if (service.SupportsCoordinateSystem()) return {};
+    const Transform2D& t = data.GetTransform2D();
+    const auto& a = t.a;
+    bool general = !t.HasSquarePixels() || a[1] * a[3] < a[0] * a[4] || t.IsRotated();
+    if (!general) return {};
+    std::string text = Format(
+        "Warning: The %s format does not support a general coordinate system. The current "
+        "coordinate system will not be saved. Do you want to resample the data to square pixels "
+        "before storing?",
+        service.GetDescription().c_str());
+    if (!service.SupportsFiducials()) text += "\nFiducials will also be removed.";
+    if (!service.SupportsNotes()) text += "\nNotes will also be removed.";
+    return text;
+}
+
+void AdaptForService(const IFileService& service, ICoordinateData& data) {
+    if (service.SupportsCoordinateSystem()) return;
+    if (!service.SupportsFiducials()) {
+        data.GetFiducialGroups().clear();
+        data.GetFiducialLabels().clear();
+    }
+    if (!service.SupportsNotes()) data.SetNotes("");
+    Transform1D& heights = data.GetTransform1D();
+    heights.intrinsicUnits = "mm";
+    heights.interpretScale = 1000.0;
+    heights.interpUnits = "micron";
+    Transform2D& t = data.GetTransform2D();
+    t.intrinsicUnits = "pixel width";
+    t.xScale = t.yScale = 1.0;
+    t.xUnits = t.yUnits = "pixel width";
+    t.a = {1, 0, 0, 0, -1, 0};
+    t.UpdateInverse();
+}
+
+}  // namespace orvane

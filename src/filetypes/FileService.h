@@ -1,0 +1,119 @@
+// File services: one object per file format, their registry, and opening and saving through
+// them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/CoordinateData.h"
+#include "platform/LongOperation.h"
+
+namespace orvane {
+
+class ISurface;
+class IImage;
+
+// The file a service reads or writes. `path` is the user's file and the one named in
+// messages; `ioPath` is where the bytes really go (a temporary file beside `path` while a
+// save is in progress) and is empty when it is `path` itself.
+struct FileRef {
+    std::string path;
+    std::string ioPath;
+    const std::string& Io() const { return ioPath.empty() ? path : ioPath; }
+};
+
+enum class SerializeMode { Load, Store };
+
+class IFileService {
+public:
+    virtual ~IFileService() = default;
+    virtual std::string GetDescription() const = 0;
+    virtual std::string GetFilter() const = 0;  // "*." followed by the extension
+    virtual bool MatchesExtension(const std::string& path) const;
+    virtual bool SupportsCoordinateSystem() const = 0;
+    virtual bool SupportsFiducials() const = 0;
+    virtual bool SupportsNotes() const = 0;
+    virtual bool IsSurfaceFormat() const = 0;
+    virtual bool IsImageFormat() const = 0;
+    // Asked once before each save; false cancels it. Services that ask something (a template
+    // header, a quality) do it through the message sink and the file-dialog request.
+    virtual bool PrepareSave() { return true; }
+    // Reads into or writes from `data` (a surface or an image); a service of the other kind
+    // does nothing and returns false. On failure the service has shown its own messages; after
+    // a failed load the data object is to be discarded.
+    virtual bool Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
+                           ILongOperation& op) = 0;
+};
+
+// Thrown when no service of the relevant list accepts a file's extension.
+class CFileTypeException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using FileServiceList = std::vector<IFileService*>;
+
+// The ordered, owned list of every file service, created once at start-up.
+class FileServiceRegistry {
+public:
+    FileServiceRegistry() = default;
+    FileServiceRegistry(const FileServiceRegistry&) = delete;
+    FileServiceRegistry& operator=(const FileServiceRegistry&) = delete;
+
+    // The registry with the nine services of the program in their fixed order.
+    static FileServiceRegistry& Instance();
+
+    void Register(std::unique_ptr<IFileService> service);
+    // Replaces the service registered under the same filter (keeps its place in the order).
+    void Replace(std::unique_ptr<IFileService> service);
+    FileServiceList SelectServices(const std::function<bool(const IFileService&)>& predicate) const;
+    FileServiceList All() const;
+
+private:
+    std::vector<std::unique_ptr<IFileService>> services_;
+};
+
+// Registers the nine services in their fixed order into an empty registry.
+void RegisterStandardServices(FileServiceRegistry& registry);
+
+// Text after the last '.' anywhere in the path (folders are not special); empty without '.'.
+std::string ExtensionOf(const std::string& path);
+std::string ToLower(std::string text);
+// First service whose filter, lower-cased and stripped of leading '*' and '.', equals ext
+// (also lower-cased); nullptr when none does.
+IFileService* FindServiceByExtension(const FileServiceList& list, const std::string& ext);
+// "title (f1; f2)|f1;f2|"
+std::string BuildOpenFilter(const FileServiceList& list, const std::string& title);
+// "desc (f)|f|" for each service; the caller appends the final "|".
+std::string BuildSaveFilter(const FileServiceList& list);
+
+// The service that reads or writes `path` from `list`, or throws CFileTypeException with
+// ext + `refusal` (for example " is not a valid surface file extension"). Returns nullptr
+// for a path without extension (the open or save fails without a message).
+IFileService* ServiceForPath(const FileServiceList& list, const std::string& path,
+                             const std::string& refusal);
+
+// Reads `path` into `data` through `service`: an empty file shows "File is empty." and fails.
+bool LoadThroughService(IFileService& service, ICoordinateData& data, const std::string& path,
+                        ILongOperation& op);
+// Writes `data` to `path` through `service` without ever leaving a damaged file behind: the
+// bytes go to a temporary file in the same folder, which replaces `path` only once everything
+// was written and closed. A failed save leaves any previous file exactly as it was and removes
+// the temporary file.
+bool StoreThroughService(IFileService& service, ICoordinateData& data, const std::string& path,
+                         ILongOperation& op);
+
+// What saving `data` through a format without a coordinate system would ask: empty when the
+// data's coordinate system is plain enough to drop without asking (square, unrotated pixels
+// with y pointing down the rows), else the question text of the "Resample?" box.
+std::string GeneralSystemQuestion(const IFileService& service, ICoordinateData& data);
+// Adapts `data` to what `service` keeps, as every save does before writing: without a
+// coordinate system, removes the fiducials and notes the format cannot keep and sets both
+// transforms to the plain forms such files imply (heights "mm" shown in "micron", pixels of
+// "pixel width" with y negated). Does nothing for a format that keeps a coordinate system.
+void AdaptForService(const IFileService& service, ICoordinateData& data);
+
+}  // namespace orvane
