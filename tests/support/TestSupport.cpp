@@ -3,7 +3,10 @@
 
 #include <zlib.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -88,6 +91,33 @@ std::string ZlibContainer(const std::string& payload) {
     PutU32(file, static_cast<uint32_t>(payload.size()));
     PutU32(file, static_cast<uint32_t>(coded.size()));
     return file + coded;
+}
+
+namespace {
+
+std::string ShellQuote(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    return out + "'";
+}
+
+}  // namespace
+
+CliResult RunCli(const std::vector<std::string>& args) {
+    TempDir dir;
+    std::string command = ShellQuote(ORVANE_CLI_PATH);
+    for (const std::string& a : args) command += " " + ShellQuote(a);
+    std::string outPath = dir.File("out"), errPath = dir.File("err");
+    command += " >" + ShellQuote(outPath) + " 2>" + ShellQuote(errPath) + " </dev/null";
+    int raw = std::system(command.c_str());
+    CliResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = ReadFileBytes(outPath);
+    result.err = ReadFileBytes(errPath);
+    return result;
 }
 
 std::string SamplesDir() { return ORVANE_SAMPLES_DIR; }

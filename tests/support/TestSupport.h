@@ -62,6 +62,15 @@ public:
     bool started = false;
 };
 
+// Runs the command-line tool with the given arguments (each quoted for the shell) and
+// collects its exit status and both output streams.
+struct CliResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+CliResult RunCli(const std::vector<std::string>& args);
+
 // The folder of real sample files from other programs and instruments.
 std::string SamplesDir();
 // The folder of the tests' own fixture files.
