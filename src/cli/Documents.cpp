@@ -11,77 +11,72 @@ namespace orvane::cli {
 
 ICoordinateData* LoadedData::Data() {
     if (surface) return surface.get();
+    if (image) return image.get();
     return nullptr;
 }
 
 namespace {
 
-FileServiceList AllServices() { return FileServiceRegistry::Instance().All(); }
+enum class Kind { Surface, Image, Any };
+
+// The service of `path`'s extension among the services of one kind; shows why there is none.
+IFileService* PickService(const std::string& path, Kind kind) {
+    static const char* refusals[] = {" is not a valid surface file extension",
+                                     " is not a valid image file extension",
+                                     " is not a valid surface or image file extension"};
+    FileServiceList list =
+        FileServiceRegistry::Instance().SelectServices([kind](const IFileService& s) {
+            if (kind == Kind::Surface) return s.IsSurfaceFormat();
+            if (kind == Kind::Image) return s.IsImageFormat();
+            return true;
+        });
+    try {
+        IFileService* service = ServiceForPath(list, path, refusals[static_cast<int>(kind)]);
+        if (!service) ShowMessage(path + " has no file extension");
+        return service;
+    } catch (const CFileTypeException& e) {
+        ShowMessage(e.what());
+        return nullptr;
+    }
+}
+
+bool Load(IFileService& service, ICoordinateData& data, const std::string& path) {
+    ConsoleLongOperation op;
+    return LoadThroughService(service, data, path, op);
+}
 
 }  // namespace
 
 bool LoadAny(const std::string& path, LoadedData& data) {
-    IFileService* service = nullptr;
-    try {
-        service = ServiceForPath(AllServices(), path, " is not a valid surface or image file extension");
-    } catch (const CFileTypeException& e) {
-        ShowMessage(e.what());
-        return false;
-    }
-    if (!service) {
-        ShowMessage(path + " has no file extension");
-        return false;
-    }
-    ConsoleLongOperation op;
+    IFileService* service = PickService(path, Kind::Any);
+    if (!service) return false;
     if (service->IsSurfaceFormat()) {
         data.surface = std::make_unique<Surface>();
-        if (LoadThroughService(*service, *data.surface, path, op)) return true;
+        if (Load(*service, *data.surface, path)) return true;
         data.surface.reset();
         return false;
     }
-    ShowMessage(path + ": images are not supported yet");
+    data.image = std::make_unique<Image>();
+    if (Load(*service, *data.image, path)) return true;
+    data.image.reset();
     return false;
 }
 
 bool LoadSurface(const std::string& path, Surface& surface) {
-    IFileService* service = nullptr;
-    try {
-        service = ServiceForPath(
-            FileServiceRegistry::Instance().SelectServices(
-                [](const IFileService& s) { return s.IsSurfaceFormat(); }),
-            path, " is not a valid surface file extension");
-    } catch (const CFileTypeException& e) {
-        ShowMessage(e.what());
-        return false;
-    }
-    if (!service) {
-        ShowMessage(path + " has no file extension");
-        return false;
-    }
-    ConsoleLongOperation op;
-    return LoadThroughService(*service, surface, path, op);
+    IFileService* service = PickService(path, Kind::Surface);
+    return service && Load(*service, surface, path);
+}
+
+bool LoadImage(const std::string& path, Image& image) {
+    IFileService* service = PickService(path, Kind::Image);
+    return service && Load(*service, image, path);
 }
 
 bool SaveAny(const std::string& path, LoadedData& data) {
-    const bool surface = data.surface != nullptr;
-    IFileService* service = nullptr;
-    try {
-        service = ServiceForPath(
-            FileServiceRegistry::Instance().SelectServices([surface](const IFileService& s) {
-                return surface ? s.IsSurfaceFormat() : s.IsImageFormat();
-            }),
-            path,
-            surface ? " is not a valid surface file extension" : " is not a valid image file extension");
-    } catch (const CFileTypeException& e) {
-        ShowMessage(e.what());
-        return false;
-    }
-    if (!service) {
-        ShowMessage(path + " has no file extension");
-        return false;
-    }
     ICoordinateData* object = data.Data();
     if (!object) return false;
+    IFileService* service = PickService(path, data.surface ? Kind::Surface : Kind::Image);
+    if (!service) return false;
     // The resampling question is answered No: the heights are written exactly as measured.
     AdaptForService(*service, *object);
     if (!service->PrepareSave()) return false;
@@ -91,13 +86,33 @@ bool SaveAny(const std::string& path, LoadedData& data) {
 
 bool SaveSurface(const std::string& path, Surface& surface) {
     LoadedData data;
-    data.surface = std::make_unique<Surface>();
-    *data.surface = std::move(surface);
+    data.surface = std::make_unique<Surface>(std::move(surface));
     bool ok = SaveAny(path, data);
     surface = std::move(*data.surface);
     return ok;
 }
 
-bool PrintImageInfo(LoadedData&, bool) { return false; }
+bool SaveImage(const std::string& path, Image& image) {
+    LoadedData data;
+    data.image = std::make_unique<Image>(std::move(image));
+    bool ok = SaveAny(path, data);
+    image = std::move(*data.image);
+    return ok;
+}
+
+bool PrintImageInfo(LoadedData& data, bool json) {
+    if (!data.image) return false;
+    const Dib& dib = data.image->GetDib();
+    if (json) {
+        std::printf("{\"kind\": \"image\", \"width\": %d, \"height\": %d, \"bits\": %d}\n",
+                    dib.Width(), dib.Height(), dib.BitsPerPixel());
+    } else {
+        std::printf("Kind:          image\n");
+        std::printf("Size:          %d x %d pixels\n", dib.Width(), dib.Height());
+        std::printf("Bits per pixel: %d\n", dib.BitsPerPixel());
+        std::printf("Notes:\n%s\n", data.image->GetNotes().c_str());
+    }
+    return true;
+}
 
 }  // namespace orvane::cli

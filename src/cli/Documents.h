@@ -4,18 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "core/Image.h"
 #include "core/Surface.h"
-
-namespace orvane {
-class Image;
-}
 
 namespace orvane::cli {
 
 // One loaded file: a surface or an image.
 struct LoadedData {
     std::unique_ptr<Surface> surface;
-    std::shared_ptr<Image> image;
+    std::unique_ptr<Image> image;
     ICoordinateData* Data();
 };
 
@@ -28,6 +25,8 @@ bool LoadSurface(const std::string& path, Surface& surface);
 // with what keeps the measured data unchanged (no resampling, no template header).
 bool SaveAny(const std::string& path, LoadedData& data);
 bool SaveSurface(const std::string& path, Surface& surface);
+bool LoadImage(const std::string& path, Image& image);
+bool SaveImage(const std::string& path, Image& image);
 // Prints what info shows of an image.
 bool PrintImageInfo(LoadedData& data, bool json);
 

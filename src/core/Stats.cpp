@@ -25,8 +25,10 @@ void Stats::AddValid(const double* x, int64_t n, double skip) {
     for (; i < n; ++i) {
         double v = x[i];
         if (v == skip) continue;
-        if (v > mx) mx = v;
-        else if (v < mn) mn = v;
+        if (v > mx)
+            mx = v;
+        else if (v < mn)
+            mn = v;
         double d = v - off;
         s += d;
         sq += d * d;
@@ -48,7 +50,9 @@ void Stats::Reset() {
     sorted = false;
 }
 
-double Stats::Mean() const { return count == 0 ? 0.0 : sum / count + offset; }
+double Stats::Mean() const {
+    return count == 0 ? 0.0 : sum / count + offset;
+}
 
 double Stats::Rms() const {
     if (count == 0) return 0.0;
@@ -67,8 +71,10 @@ double Stats::StdError() const {
 
 void Stats::ComputePercentiles() {
     if (sorted) return;
-    int32_t n = count;
-    if (n == 0 || values.empty()) {
+    // The values are the truth: a record whose count was set by hand past its values must not
+    // index beyond them.
+    int32_t n = static_cast<int32_t>(std::min<int64_t>(count, static_cast<int64_t>(values.size())));
+    if (n <= 0) {
         percentileValues = {};
         return;
     }
@@ -106,9 +112,11 @@ std::array<double, 5> Stats::Percentiles() {
 namespace {
 
 // Order-preserving map of a double's bits to an unsigned key: negative numbers have all bits
-// flipped, positive ones only the sign bit.
+// flipped, positive ones only the sign bit. NaNs get keys beyond the infinities, so the key
+// order is total and the key sort is safe on any bit pattern.
 inline uint64_t ToKey(uint64_t bits) {
-    uint64_t mask = static_cast<uint64_t>(-static_cast<int64_t>(bits >> 63)) | 0x8000000000000000ull;
+    uint64_t mask =
+        static_cast<uint64_t>(-static_cast<int64_t>(bits >> 63)) | 0x8000000000000000ull;
     return bits ^ mask;
 }
 
@@ -117,11 +125,12 @@ inline uint64_t FromKey(uint64_t key) {
     return key ^ mask;
 }
 
-void InsertionSort(uint64_t* a, int64_t n) {
+template <class T>
+void InsertionSort(T* a, int64_t n) {
     for (int64_t i = 1; i < n; ++i) {
-        uint64_t v = a[i];
+        T v = a[i];
         int64_t j = i - 1;
-        while (j >= 0 && a[j] > v) {
+        while (j >= 0 && v < a[j]) {
             a[j + 1] = a[j];
             --j;
         }
@@ -129,75 +138,166 @@ void InsertionSort(uint64_t* a, int64_t n) {
     }
 }
 
-// In-place most-significant-digit radix sort (American flag sort), 8 bits per level.
-void RadixSort(uint64_t* a, int64_t n, int shift) {
-    while (true) {
-        if (n <= 64) {
-            InsertionSort(a, n);
-            return;
+// Moves every element into its bucket in place (American flag sort step). `start` holds the
+// first index of each bucket (buckets + 1 entries, the last one = n); `next` is scratch.
+// With `prefetch`, each write also asks for the cache line two lines further along the same
+// bucket: the writes go to many buckets at once, more streams than the hardware follows, and
+// every step of a cycle waits for the previous one, so a miss costs its full latency.
+template <class T, class Digit>
+void PermuteIntoBuckets(T* a, const int64_t* start, int64_t* next, int buckets, Digit digit,
+                        bool prefetch) {
+    for (int b = 0; b < buckets; ++b) next[b] = start[b];
+    const int64_t last = start[buckets] - 1;
+    for (int b = 0; b < buckets; ++b) {
+        int64_t end = start[b + 1];
+        while (next[b] < end) {
+            T v = a[next[b]];
+            int d = digit(v);
+            while (d != b) {
+                int64_t p = next[d]++;
+                if (prefetch) __builtin_prefetch(&a[std::min(p + 16, last)], 1);
+                std::swap(v, a[p]);
+                d = digit(v);
+            }
+            a[next[b]++] = v;
         }
-        if (n <= 2048) {
-            std::sort(a, a + n);
+    }
+}
+
+// In-place most-significant-digit radix sort of keys, 8 bits per level; levels whose digit is
+// the same for every key are skipped without moving anything.
+void KeyRadixSort(uint64_t* a, int64_t n, int shift) {
+    while (true) {
+        if (n <= 48) {
+            InsertionSort(a, n);
             return;
         }
         int64_t count[256] = {};
         for (int64_t i = 0; i < n; ++i) ++count[(a[i] >> shift) & 0xFF];
-        // All keys share this digit: go one digit down without moving anything.
-        int single = -1;
-        for (int b = 0; b < 256; ++b)
-            if (count[b] == n) single = b;
-        if (single >= 0) {
+        if (count[(a[0] >> shift) & 0xFF] == n) {
             if (shift == 0) return;
             shift -= 8;
             continue;
         }
-        int64_t start[256], next[256];
-        int64_t pos = 0;
-        for (int b = 0; b < 256; ++b) {
-            start[b] = next[b] = pos;
-            pos += count[b];
-        }
-        for (int b = 0; b < 256; ++b) {
-            int64_t end = start[b] + count[b];
-            while (next[b] < end) {
-                uint64_t v = a[next[b]];
-                int digit = static_cast<int>((v >> shift) & 0xFF);
-                while (digit != b) {
-                    std::swap(v, a[next[digit]++]);
-                    digit = static_cast<int>((v >> shift) & 0xFF);
-                }
-                a[next[b]++] = v;
-            }
-        }
+        int64_t start[257], next[256];
+        start[0] = 0;
+        for (int b = 0; b < 256; ++b) start[b + 1] = start[b] + count[b];
+        PermuteIntoBuckets(
+            a, start, next, 256,
+            [shift](uint64_t v) { return static_cast<int>((v >> shift) & 0xFF); }, n > 65536);
         if (shift == 0) return;
         for (int b = 0; b < 256; ++b)
-            if (count[b] > 1) RadixSort(a + start[b], count[b], shift - 8);
+            if (count[b] > 1) KeyRadixSort(a + start[b], count[b], shift - 8);
         return;
     }
 }
 
-}  // namespace
-
-void SortValues(double* values, int64_t n) {
-    if (n < 2) return;
-    static_assert(sizeof(double) == sizeof(uint64_t));
+// Sorts any doubles, NaNs included, by their keys. The keys share the values' storage (the
+// conversion is done in place through memcpy), so no second array is needed; this file is
+// built without strict aliasing for the uint64_t view of the same memory.
+void SortByKeys(double* values, int64_t n) {
     uint64_t* keys = reinterpret_cast<uint64_t*>(values);
-    // Keys and doubles share the storage: each is converted in place through memcpy-equivalent
-    // bit casts, so no second array of the size of the values is needed.
-    // (This file is built without strict aliasing for that reason.)
     for (int64_t i = 0; i < n; ++i) {
         uint64_t bits;
         std::memcpy(&bits, &values[i], 8);
         bits = ToKey(bits);
         std::memcpy(&values[i], &bits, 8);
     }
-    RadixSort(keys, n, 56);
+    KeyRadixSort(keys, n, 56);
     for (int64_t i = 0; i < n; ++i) {
         uint64_t bits;
         std::memcpy(&bits, &values[i], 8);
         bits = FromKey(bits);
         std::memcpy(&values[i], &bits, 8);
     }
+}
+
+constexpr int64_t kInsertionLimit = 32;
+// Above this many values a level works in place; at or below it the values go through a
+// scratch buffer of at most this size (512 KiB), which is much faster than the in-place cycles.
+constexpr int64_t kScratchValues = 65536;
+constexpr int kInPlaceBuckets = 1024;
+constexpr int64_t kMaxScratchBuckets = 16384;
+constexpr int kMaxSpreadDepth = 8;
+
+// Distribution sort of doubles: each level spreads the values over buckets of equal width
+// between their minimum and maximum, then sorts each bucket the same way. Measured heights are
+// smooth and dense, so two levels reach buckets of a handful of values, which insertion sort
+// finishes. The bucket index is a monotone function of the value ((v − min) × scale, truncated
+// and clamped), so bucket order is value order. Values that keep landing in one bucket (spread
+// over many orders of magnitude) go to the key sort after a few levels, and so do NaNs and
+// infinities, which have no place on a linear scale; the key sort bounds the work for any data.
+class SpreadSorter {
+public:
+    explicit SpreadSorter(int64_t n) : scratch_(static_cast<size_t>(std::min(n, kScratchValues))) {}
+
+    void Sort(double* a, int64_t n, int depth) {
+        // Buckets below the first level hold no NaN or infinity (the first level checked).
+        if (depth > 0 && n <= kInsertionLimit) {
+            InsertionSort(a, n);
+            return;
+        }
+        double mn = a[0], mx = a[0];
+        bool nan = false;
+        for (int64_t i = 0; i < n; ++i) {
+            double v = a[i];
+            nan |= v != v;
+            if (v < mn) mn = v;
+            if (v > mx) mx = v;
+        }
+        if (nan || !std::isfinite(mn) || !std::isfinite(mx)) {
+            SortByKeys(a, n);
+            return;
+        }
+        if (mn == mx) return;
+        if (n <= kInsertionLimit) {
+            InsertionSort(a, n);
+            return;
+        }
+        int buckets = n <= kScratchValues
+                          ? static_cast<int>(std::clamp<int64_t>(n / 4, 2, kMaxScratchBuckets))
+                          : kInPlaceBuckets;
+        double scale = buckets / (mx - mn);
+        if (depth >= kMaxSpreadDepth || !std::isfinite(scale) || !(scale > 0)) {
+            SortByKeys(a, n);
+            return;
+        }
+        const int top = buckets - 1;
+        auto digit = [mn, scale, top](double v) {
+            double f = (v - mn) * scale;
+            return f < top ? static_cast<int>(f) : top;
+        };
+        std::vector<int64_t> start(static_cast<size_t>(buckets) + 1, 0);
+        for (int64_t i = 0; i < n; ++i) ++start[digit(a[i]) + 1];
+        for (int b = 0; b < buckets; ++b) start[b + 1] += start[b];
+        if (n <= kScratchValues) {
+            std::vector<int64_t> next(start.begin(), start.end() - 1);
+            double* out = scratch_.data();
+            for (int64_t i = 0; i < n; ++i) {
+                double v = a[i];
+                out[next[digit(v)]++] = v;
+            }
+            std::copy(out, out + n, a);
+        } else {
+            std::vector<int64_t> next(static_cast<size_t>(buckets));
+            PermuteIntoBuckets(a, start.data(), next.data(), buckets, digit, true);
+        }
+        for (int b = 0; b < buckets; ++b) {
+            int64_t size = start[b + 1] - start[b];
+            if (size > 1) Sort(a + start[b], size, depth + 1);
+        }
+    }
+
+private:
+    std::vector<double> scratch_;
+};
+
+}  // namespace
+
+void SortValues(double* values, int64_t n) {
+    if (n < 2) return;
+    static_assert(sizeof(double) == sizeof(uint64_t));
+    SpreadSorter(n).Sort(values, n, 0);
 }
 
 }  // namespace orvane

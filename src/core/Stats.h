@@ -70,8 +70,11 @@ private:
     void ComputePercentiles();
 };
 
-// Sorts doubles ascending in place, faster than a comparison sort on large arrays
-// (in-place radix sort on the IEEE bit patterns). NaNs are not expected.
+// Sorts doubles ascending in place, several times faster than a comparison sort on large
+// arrays: a distribution sort over equal-width value buckets (in place on large ranges; at most
+// 64 Ki values, 512 KiB, of scratch for small ones), finished by insertion sort. No second
+// array of the values' size is made. NaNs and infinities are not expected in heights; they are
+// sorted safely by an in-place radix sort of the bit patterns (NaNs at the ends, by sign).
 void SortValues(double* values, int64_t n);
 
 }  // namespace orvane

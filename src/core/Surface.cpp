@@ -42,9 +42,11 @@ void Surface::ResizeStorage(int rows, int cols) {
     }
     int keepRows = std::min(rows, storageRows_);
     int keepCols = std::min(cols, storageCols_);
-    for (int r = 0; r < keepRows; ++r)
-        std::memcpy(fresh.get() + static_cast<size_t>(r) * cols, RowPtr(r),
-                    static_cast<size_t>(keepCols) * sizeof(double));
+    // A grid of zero columns has no block at all; memcpy must not see its null pointer.
+    if (keepCols > 0)
+        for (int r = 0; r < keepRows; ++r)
+            std::memcpy(fresh.get() + static_cast<size_t>(r) * cols, RowPtr(r),
+                        static_cast<size_t>(keepCols) * sizeof(double));
     data_ = std::move(fresh);
     storageRows_ = rows;
     storageCols_ = cols;
@@ -79,8 +81,10 @@ void Surface::CopyFrom(ISurface& source) {
         data_.reset();
         storageRows_ = storageCols_ = 0;
         ResizeStorage(size.height, size.width);
-        for (int r = 0; r < rows; ++r)
-            std::memcpy(RowPtr(r), plain->RowPtr(r), static_cast<size_t>(cols) * sizeof(double));
+        if (cols > 0)
+            for (int r = 0; r < rows; ++r)
+                std::memcpy(RowPtr(r), plain->RowPtr(r),
+                            static_cast<size_t>(cols) * sizeof(double));
     } else {
         ResizeStorage(size.height, size.width);
         for (int r = 0; r < size.height; ++r)
@@ -100,7 +104,8 @@ void GridExtents(const Transform2D& t, int width, int height, XYPoint& topLeft,
                  XYPoint& bottomRight) {
     double minX = 4294967295.0, minY = 4294967295.0;
     double maxX = -4294967295.0, maxY = -4294967295.0;
-    const XYPoint corners[4] = {{0, 0}, {0, static_cast<double>(height)},
+    const XYPoint corners[4] = {{0, 0},
+                                {0, static_cast<double>(height)},
                                 {static_cast<double>(width), 0},
                                 {static_cast<double>(width), static_cast<double>(height)}};
     for (const XYPoint& corner : corners) {

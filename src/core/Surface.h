@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "core/CoordinateData.h"
 #include "core/Stats.h"
@@ -62,8 +63,12 @@ public:
         if (this != &other) CopyFrom(const_cast<Surface&>(other));
         return *this;
     }
-    Surface(Surface&&) noexcept = default;
-    Surface& operator=(Surface&&) noexcept = default;
+    // A moved-from surface is left 0 × 0 (its sizes must not outlive its storage).
+    Surface(Surface&& other) noexcept { TakeFrom(other); }
+    Surface& operator=(Surface&& other) noexcept {
+        if (this != &other) TakeFrom(other);
+        return *this;
+    }
 
     ORVANE_FORWARD_COORDINATE_DATA(coordinateData_)
 
@@ -104,11 +109,21 @@ public:
     void RebuildStats();
 
 private:
+    void TakeFrom(Surface& other) noexcept {
+        rows_ = std::exchange(other.rows_, 0);
+        cols_ = std::exchange(other.cols_, 0);
+        storageRows_ = std::exchange(other.storageRows_, 0);
+        storageCols_ = std::exchange(other.storageCols_, 0);
+        data_ = std::move(other.data_);
+        stats_ = std::move(other.stats_);
+        coordinateData_ = std::move(other.coordinateData_);
+    }
     struct FreeDeleter {
         void operator()(double* p) const { std::free(p); }
     };
     size_t Offset(int row, int col) const {
-        return static_cast<size_t>(row) * static_cast<size_t>(storageCols_) + static_cast<size_t>(col);
+        return static_cast<size_t>(row) * static_cast<size_t>(storageCols_) +
+               static_cast<size_t>(col);
     }
 
     int rows_ = 0;

@@ -6,12 +6,26 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <zlib.h>
 
 namespace orvane {
 
+// The eight signature bytes at the start of a container file.
+inline constexpr char kHuffmanSignature[] = "**++IVGG";
+inline constexpr char kLzwSignature[] = "**++KAX ";
+inline constexpr char kZlibSignature[] = "**++AMJC";
+// Signature (8), payload length (u32 LE), coded length (u32 LE).
+inline constexpr size_t kContainerHeaderSize = 16;
+// Size of every block moved between a stream and its file.
+inline constexpr size_t kStreamBufferSize = 32768;
+
 // A byte stream in or out of one container file. Reads deliver payload bytes; writes take
 // payload bytes. Failures show the container's own message (zlib codes) through the message
-// sink and are reported by the return values.
+// sink and are reported by the return values; a failed open or a failed file write or read of
+// the operating system shows nothing (the caller names the file). Destroying a stream that is
+// still open releases it without completing the file.
 class CCompressedFile {
 public:
     virtual ~CCompressedFile() = default;
@@ -26,13 +40,178 @@ public:
     // present in the file (coded bytes times the coder's largest expansion). Readers check
     // declared sizes against it before allocating.
     virtual uint64_t MaxPayloadRemaining() const = 0;
-    // True after a read error of the coder (as opposed to the end of the payload).
+    // True after a read error of the coder (as opposed to the end of the payload). The coder
+    // has then shown its own message, so the caller adds no format message of its own.
     virtual bool Failed() const = 0;
+};
+
+namespace detail {
+
+// A file read through one 32768-byte buffer, with the count of bytes not yet taken.
+class BlockReader {
+public:
+    BlockReader() = default;
+    ~BlockReader();
+    BlockReader(const BlockReader&) = delete;
+    BlockReader& operator=(const BlockReader&) = delete;
+
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    // Up to n bytes (several blocks if needed); fewer at the end of the file or on an error.
+    size_t Read(void* buffer, size_t n);
+    // One byte; false at the end of the file or on an error.
+    bool ReadByte(uint8_t& byte) {
+        if (next_ == end_ && !Refill()) return false;
+        byte = buffer_[next_++];
+        return true;
+    }
+    // Hands out the rest of the current block (refilling it when empty); empty at the end.
+    size_t TakeBlock(const uint8_t*& data);
+    // Bytes of the file not yet handed out (buffered ones included).
+    uint64_t Remaining() const { return fileRemaining_ + (end_ - next_); }
+    bool Error() const { return error_; }
+
+private:
+    bool Refill();
+    int fd_ = -1;
+    std::vector<uint8_t> buffer_;
+    size_t next_ = 0;
+    size_t end_ = 0;
+    uint64_t fileRemaining_ = 0;
+    bool error_ = false;
+};
+
+// A file written through one 32768-byte buffer.
+class BlockWriter {
+public:
+    BlockWriter() = default;
+    ~BlockWriter();
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    // Creates the file anew (truncating an existing one).
+    bool Create(const std::string& path);
+    bool Write(const void* data, size_t n);
+    bool Flush();
+    // Writes n bytes at an absolute offset, past the buffered data (flush first).
+    bool WriteAt(uint64_t offset, const void* data, size_t n);
+    // Flushes and closes; false when any write or the close failed.
+    bool Close();
+    // Closes without flushing (an abandoned file).
+    void Abandon();
+    bool IsOpen() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+    std::vector<uint8_t> buffer_;
+    size_t used_ = 0;
+    bool error_ = false;
+};
+
+}  // namespace detail
+
+// "**++AMJC": a zlib stream (RFC 1950), window bits 15, default compression level. The only
+// variant the system writes; the header lengths are filled in by Close. Reading inflates
+// straight into the caller's buffer (no copy of the whole payload is ever held).
+// Messages: "Open stream error: %d", "read error: %d" (a stream that asks for a dictionary
+// reports -3), "write error: %d", "compression error: %d", "end compression error: %d",
+// "Close stream error: %d". A stream cut short simply ends the payload.
+class CZLIBFile final : public CCompressedFile {
+public:
+    CZLIBFile() = default;
+    ~CZLIBFile() override;
+    bool OpenRead(const std::string& path) override;
+    bool OpenWrite(const std::string& path) override;
+    size_t Read(void* buffer, size_t n) override;
+    bool Write(const void* buffer, size_t n) override;
+    bool Close() override;
+    uint64_t MaxPayloadRemaining() const override;
+    bool Failed() const override { return failed_; }
+
+    // Payload bytes taken and coded bytes written so far (the header's two lengths).
+    uint64_t PayloadLength() const { return payloadLength_; }
+    uint64_t CodedLength() const { return codedLength_; }
+
+private:
+    enum class Mode { Closed, Reading, Writing };
+    void Release();
+    bool DrainOutput(bool all);
+
+    Mode mode_ = Mode::Closed;
+    z_stream z_{};
+    detail::BlockReader in_;
+    detail::BlockWriter out_;
+    std::vector<uint8_t> outBuffer_;
+    uint64_t payloadLength_ = 0;
+    uint64_t codedLength_ = 0;
+    bool ended_ = false;
+    bool failed_ = false;
+};
+
+// "**++IVGG": an adaptive Huffman code over 258 symbols (bytes, 256 end of stream, 257 escape
+// followed by a new byte in 8 plain bits), read only. Bits are taken most significant first;
+// past the end of the file every bit reads as 1, for at most kHuffmanTailBits bits, after which
+// the payload ends (a stream without its end symbol cannot make decoding run on).
+class CHuffmanFile final : public CCompressedFile {
+public:
+    static constexpr uint64_t kHuffmanTailBits = 64;
+
+    CHuffmanFile();
+    ~CHuffmanFile() override;
+    bool OpenRead(const std::string& path) override;
+    bool OpenWrite(const std::string&) override { return false; }
+    size_t Read(void* buffer, size_t n) override;
+    bool Write(const void*, size_t) override { return false; }
+    bool Close() override;
+    uint64_t MaxPayloadRemaining() const override;
+    bool Failed() const override { return in_.Error(); }
+
+private:
+    struct Model;
+    bool NextBit(int& bit);
+    detail::BlockReader in_;
+    std::unique_ptr<Model> model_;
+    uint8_t byte_ = 0;
+    uint8_t mask_ = 0;  // 0: the next bit starts a new byte
+    uint64_t tailBits_ = 0;
+    bool ended_ = true;
+};
+
+// "**++KAX ": no decoder exists for this coding; reading yields no bytes.
+class CLzwFile final : public CCompressedFile {
+public:
+    bool OpenRead(const std::string& path) override;
+    bool OpenWrite(const std::string&) override { return false; }
+    size_t Read(void*, size_t) override { return 0; }
+    bool Write(const void*, size_t) override { return false; }
+    bool Close() override;
+    uint64_t MaxPayloadRemaining() const override { return 0; }
+    bool Failed() const override { return false; }
+
+private:
+    detail::BlockReader in_;
+};
+
+// No known signature: the whole file is the payload (no header). Read only.
+class CUncompressedFile final : public CCompressedFile {
+public:
+    bool OpenRead(const std::string& path) override { return in_.Open(path); }
+    bool OpenWrite(const std::string&) override { return false; }
+    size_t Read(void* buffer, size_t n) override { return in_.Read(buffer, n); }
+    bool Write(const void*, size_t) override { return false; }
+    bool Close() override;
+    uint64_t MaxPayloadRemaining() const override { return in_.Remaining(); }
+    bool Failed() const override { return in_.Error(); }
+
+private:
+    detail::BlockReader in_;
 };
 
 // For writing (empty path): a zlib container. For reading: the class that the file's first
 // eight bytes name ("**++IVGG" adaptive Huffman, "**++KAX " LZW, "**++AMJC" zlib), or an
-// uncompressed stream when none matches. The stream is returned unopened.
+// uncompressed stream when none matches (also for a file shorter than eight bytes or one that
+// cannot be opened, whose OpenRead then fails). The stream is returned unopened.
 std::unique_ptr<CCompressedFile> CreateStreamForFile(const std::string& path);
 
 }  // namespace orvane

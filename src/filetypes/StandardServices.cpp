@@ -1,7 +1,12 @@
 // The nine file services of the program, registered in their fixed order.
 #include <memory>
 
+#include "filetypes/BMPFile.h"
 #include "filetypes/FileService.h"
+#include "filetypes/JPGFile.h"
+#include "filetypes/OrvaneASCIISurfaceFile.h"
+#include "filetypes/OrvaneBinarySurfaceFile.h"
+#include "filetypes/OrvaneImageFile.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 
@@ -56,6 +61,11 @@ void RegisterStandardServices(FileServiceRegistry& registry) {
         {"JPEG File", "*.jpg", false, false, false, false},
     };
     for (const ServiceFlags& f : flags) registry.Register(std::make_unique<UnavailableService>(f));
+    registry.Replace(std::make_unique<OrvaneBinarySurfaceFile>());
+    registry.Replace(std::make_unique<OrvaneASCIISurfaceFile>());
+    registry.Replace(std::make_unique<OrvaneImageFile>());
+    registry.Replace(std::make_unique<BMPFile>());
+    registry.Replace(std::make_unique<JPGFile>());
 }
 
 }  // namespace orvane

@@ -1,0 +1,178 @@
+// Reading and writing the binary surface file ".srf".
+#include "filetypes/OrvaneBinarySurfaceFile.h"
+
+#include <sys/mman.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <new>
+
+#include "core/Surface.h"
+#include "filetypes/BinaryForms.h"
+#include "filetypes/CompressedFile.h"
+#include "filetypes/InputCheck.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
+
+namespace orvane {
+namespace {
+
+// Heights move between file and rows as whole blocks, so the in-memory doubles must already
+// be the file's little-endian binary64.
+static_assert(std::endian::native == std::endian::little);
+
+constexpr uint8_t kVersion = 1;
+
+// Ends the progress display once: explicitly before a failure's messages are shown, or when
+// the scope is left by any other path (an exception included).
+class ProgressEnd {
+public:
+    explicit ProgressEnd(ILongOperation& op) : op_(op) {}
+    ~ProgressEnd() { Now(); }
+    ProgressEnd(const ProgressEnd&) = delete;
+    ProgressEnd& operator=(const ProgressEnd&) = delete;
+    void Now() {
+        if (!done_) op_.End();
+        done_ = true;
+    }
+
+private:
+    ILongOperation& op_;
+    bool done_ = false;
+};
+
+// A NaN has no meaning as a height and would poison the statistics; the only invalid marker
+// is InvalidPixelValue. Written branch-free so that it vectorises.
+void ReplaceNaN(double* row, int cols) {
+    for (int c = 0; c < cols; ++c) row[c] = row[c] != row[c] ? InvalidPixelValue : row[c];
+}
+
+// Asks the kernel to back a large block that is about to be filled with huge pages: filling
+// hundreds of megabytes page by page costs more in page faults than the work itself. Only a
+// hint; blocks that are too small, or a kernel that declines, change nothing.
+void PreferHugePages(void* data, size_t bytes) {
+    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+    auto begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// Reads the whole payload into the surface. On failure `message` is the format's own message,
+// or empty when there is none (a wrong version, or a coder that has shown its own).
+bool ReadPayload(CCompressedFile& in, ISurface& surface, ILongOperation& op, std::string& message) {
+    auto fail = [&in, &message](const char* text) {
+        message = in.Failed() ? "" : text;
+        return false;
+    };
+    uint8_t version = 0;
+    if (!ReadUInt8(in, version)) return fail("Can't read file version.");
+    if (version != kVersion) return fail("");
+
+    int32_t rows = 0, cols = 0;
+    if (!ReadInt32(in, rows) || !ReadInt32(in, cols) ||
+        !GridFitsIn(rows, cols, sizeof(double), std::numeric_limits<uint64_t>::max()))
+        return fail("Error reading data size.");
+    // A sane size that the file cannot hold is a file whose heights are cut short.
+    if (!GridFitsIn(rows, cols, sizeof(double), in.MaxPayloadRemaining()))
+        return fail("Corrupt pixel data.");
+
+    surface.SetSize(rows, cols);
+    surface.ResizeStorage(rows, cols);
+    Stats& stats = surface.GetStats();
+    stats.Reset();
+    stats.Reserve(static_cast<int64_t>(rows) * cols);
+    // Surface keeps its rows in one block; other implementations may not.
+    if (dynamic_cast<Surface*>(&surface))
+        PreferHugePages(surface.RowPtr(0), static_cast<size_t>(rows) * cols * sizeof(double));
+    PreferHugePages(stats.values.data(), stats.values.capacity() * sizeof(double));
+    const size_t rowBytes = static_cast<size_t>(cols) * sizeof(double);
+    for (int r = 0; r < rows; ++r) {
+        double* row = surface.RowPtr(r);
+        if (in.Read(row, rowBytes) != rowBytes) return fail("Corrupt pixel data.");
+        ReplaceNaN(row, cols);
+        stats.AddValid(row, cols, InvalidPixelValue);
+        op.SetProgress(UnitPercent(r, rows));
+    }
+
+    Transform2D transform = surface.GetTransform2D();
+    Transform1D heightUnits = surface.GetTransform1D();
+    if (!ReadTransform2D(in, transform) || !ReadTransform1D(in, heightUnits))
+        return fail("Error reading coordinate system.");
+    surface.GetTransform2D() = transform;
+    surface.GetTransform1D() = heightUnits;
+
+    GroupReadError groups =
+        ReadGroups(in, surface.GetFiducialGroups(), surface.GetFiducialLabels(), 1);
+    if (groups != GroupReadError::None) return fail(GroupReadMessage(groups));
+
+    std::string notes;
+    bool present = false;
+    if (!ReadString(in, notes, present)) return fail("");
+    if (present) surface.SetNotes(notes);
+
+    // Take the coder to the end of its stream: a zlib stream whose checksum does not match
+    // has delivered altered bytes, and its heights must not be passed on as measured.
+    uint8_t beyond = 0;
+    in.Read(&beyond, 1);
+    return in.Failed() ? fail("") : true;
+}
+
+bool WritePayload(CCompressedFile& out, ISurface& surface, ILongOperation& op) {
+    GridSize size = surface.GetSize();
+    const int rows = size.height, cols = size.width;
+    // The reader refuses sizes below 1: an empty surface would make a file nobody can open.
+    if (rows <= 0 || cols <= 0) return false;
+    if (!WriteUInt8(out, kVersion) || !WriteInt32(out, rows) || !WriteInt32(out, cols))
+        return false;
+    const size_t rowBytes = static_cast<size_t>(cols) * sizeof(double);
+    for (int r = 0; r < rows; ++r) {
+        if (!out.Write(surface.RowPtr(r), rowBytes)) return false;
+        op.SetProgress(UnitPercent(r, rows));
+    }
+    return WriteTransform2D(out, surface.GetTransform2D()) &&
+           WriteTransform1D(out, surface.GetTransform1D()) &&
+           WriteGroups(out, surface.GetFiducialGroups(), surface.GetFiducialLabels()) &&
+           WriteString(out, surface.GetNotes());
+}
+
+bool Load(ISurface& surface, const FileRef& file, ILongOperation& op) {
+    op.SetText("Loading surface...");
+    ProgressEnd end(op);
+    std::string message;
+    bool ok = false;
+    auto in = CreateStreamForFile(file.Io());
+    try {
+        ok = in->OpenRead(file.Io()) && ReadPayload(*in, surface, op, message);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    ok = in->Close() && ok;
+    end.Now();
+    if (!ok) {
+        if (!message.empty()) ShowMessage(message);
+        ShowMessage(Format("Can't read %s", file.path.c_str()));
+    }
+    return ok;
+}
+
+bool Store(ISurface& surface, const FileRef& file, ILongOperation& op) {
+    op.SetText("Storing surface...");
+    ProgressEnd end(op);
+    CZLIBFile out;
+    bool ok = out.OpenWrite(file.Io()) && WritePayload(out, surface, op) && out.Close();
+    end.Now();
+    if (!ok) ShowMessage(Format("Can't save %s", file.path.c_str()));
+    return ok;
+}
+
+}  // namespace
+
+bool OrvaneBinarySurfaceFile::Serialize(ICoordinateData& data, const FileRef& file,
+                                        SerializeMode mode, ILongOperation& op) {
+    auto* surface = dynamic_cast<ISurface*>(&data);
+    if (!surface) return false;
+    return mode == SerializeMode::Load ? Load(*surface, file, op) : Store(*surface, file, op);
+}
+
+}  // namespace orvane

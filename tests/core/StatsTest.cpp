@@ -1,0 +1,218 @@
+// Running statistics: moments, percentile index rules, caching, and the in-place sort.
+#include "core/Stats.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace orvane {
+namespace {
+
+Stats Of(std::vector<double> values) {
+    Stats s;
+    for (double v : values) s.Add(v);
+    return s;
+}
+
+TEST(StatsTest, FourHeightsGiveTheTextbookMomentsAndPercentiles) {
+    Stats s = Of({4, 1, 3, 2});
+    EXPECT_DOUBLE_EQ(s.Mean(), 2.5);
+    EXPECT_DOUBLE_EQ(s.Rms(), std::sqrt(1.25));
+    EXPECT_DOUBLE_EQ(s.StdDev(), std::sqrt(5.0 / 3.0));
+    EXPECT_DOUBLE_EQ(s.StdError(), std::sqrt(5.0 / 3.0) / 2.0);
+    EXPECT_DOUBLE_EQ(s.Pv(), 3.0);
+    EXPECT_DOUBLE_EQ(s.Median(), 2.5);
+    // n − 1 = 3: i5 = trunc(0.15) = 0, i25 = trunc(0.75) = 0, i75 = trunc(2.25) = 2,
+    // i95 = trunc(2.85) = 2; even count: median of sorted[2] and sorted[1].
+    std::array<double, 5> p = s.Percentiles();
+    EXPECT_EQ(p, (std::array<double, 5>{1, 1, 2.5, 3, 3}));
+    EXPECT_EQ(s.percentileIndices, (std::array<int32_t, 6>{0, 0, 2, 1, 2, 2}));
+    EXPECT_EQ(s.orderStatistics, (std::array<double, 6>{1, 1, 3, 2, 3, 3}));
+}
+
+TEST(StatsTest, PercentileIndicesTruncateTheProductForEightValues) {
+    // n − 1 = 7: 0.35 → 0, 1.75 → 1, 5.25 → 5, 6.65 → 6; median of sorted[4] and sorted[3].
+    Stats s = Of({50, 80, 10, 40, 70, 20, 60, 30});
+    EXPECT_EQ(s.Percentiles(), (std::array<double, 5>{10, 20, 45, 60, 70}));
+    EXPECT_TRUE(std::is_sorted(s.values.begin(), s.values.end()));
+}
+
+TEST(StatsTest, OddCountTakesTheMiddleValue) {
+    Stats s = Of({9, -1, 5, 7, 3});
+    EXPECT_DOUBLE_EQ(s.Median(), 5);
+}
+
+TEST(StatsTest, EmptyRecordIsAllZero) {
+    Stats s;
+    EXPECT_EQ(s.Mean(), 0);
+    EXPECT_EQ(s.Rms(), 0);
+    EXPECT_EQ(s.StdDev(), 0);
+    EXPECT_EQ(s.StdError(), 0);
+    EXPECT_EQ(s.Pv(), 0);
+    EXPECT_EQ(s.Median(), 0);
+    EXPECT_EQ(s.Percentiles(), (std::array<double, 5>{}));
+}
+
+TEST(StatsTest, OneAndTwoValuesUseTheSameIndexRule) {
+    Stats one = Of({7});
+    EXPECT_EQ(one.Percentiles(), (std::array<double, 5>{7, 7, 7, 7, 7}));
+    EXPECT_EQ(one.StdDev(), 0);
+    // Two values: every truncated index is 0, the median is their mean.
+    Stats two = Of({5, 1});
+    EXPECT_EQ(two.Percentiles(), (std::array<double, 5>{1, 1, 3, 1, 1}));
+}
+
+TEST(StatsTest, SumsAreShiftedByTheFirstValueSoLargeOffsetsKeepPrecision) {
+    Stats s = Of({1e9 + 1, 1e9 + 2, 1e9 + 3});
+    EXPECT_EQ(s.offset, 1e9 + 1);
+    EXPECT_EQ(s.sum, 3.0);
+    EXPECT_EQ(s.sumSquares, 5.0);
+    EXPECT_DOUBLE_EQ(s.Rms(), std::sqrt(2.0 / 3.0));
+    EXPECT_DOUBLE_EQ(s.Mean(), 1e9 + 2);
+}
+
+TEST(StatsTest, AddAfterAPercentileQuerySortsAgain) {
+    Stats s = Of({3, 1, 2});
+    EXPECT_EQ(s.Median(), 2);
+    EXPECT_TRUE(s.sorted);
+    s.Add(10);
+    s.Add(11);
+    EXPECT_FALSE(s.sorted);
+    EXPECT_EQ(s.Median(), 3);
+    EXPECT_EQ(s.max, 11);
+}
+
+TEST(StatsTest, RepeatedQueriesUseTheCache) {
+    Stats s = Of({3, 1, 2});
+    s.Median();
+    // A cached record answers without looking at the values again.
+    s.values = {100, 200, 300};
+    EXPECT_EQ(s.Median(), 2);
+}
+
+TEST(StatsTest, CopyCarriesTheCacheAndResetKeepsCapacity) {
+    Stats s = Of({5, 4, 3, 2, 1});
+    s.Median();
+    Stats copy = s;
+    EXPECT_TRUE(copy.sorted);
+    EXPECT_EQ(copy.percentileValues, s.percentileValues);
+    size_t capacity = s.values.capacity();
+    s.Reset();
+    EXPECT_EQ(s.count, 0);
+    EXPECT_EQ(s.max, 0);
+    EXPECT_EQ(s.min, 0);
+    EXPECT_EQ(s.sum, 0);
+    EXPECT_EQ(s.sumSquares, 0);
+    EXPECT_EQ(s.offset, 0);
+    EXPECT_FALSE(s.sorted);
+    EXPECT_TRUE(s.values.empty());
+    EXPECT_EQ(s.values.capacity(), capacity);
+    EXPECT_EQ(copy.count, 5);
+}
+
+TEST(StatsTest, AddValidMatchesAddingEachValidValueInOrder) {
+    const double skip = 4294967295.0;
+    std::vector<double> row = {skip, 0.1, 7.25, skip, -3.5, 0.30000000000000004, 1e6};
+    Stats a, b;
+    a.AddValid(row.data(), static_cast<int64_t>(row.size()), skip);
+    for (double v : row)
+        if (v != skip) b.Add(v);
+    EXPECT_EQ(a.count, b.count);
+    EXPECT_EQ(a.offset, b.offset);
+    EXPECT_EQ(a.sum, b.sum);
+    EXPECT_EQ(a.sumSquares, b.sumSquares);
+    EXPECT_EQ(a.max, b.max);
+    EXPECT_EQ(a.min, b.min);
+    EXPECT_EQ(a.values, b.values);
+}
+
+TEST(StatsTest, CountBeyondTheValuesDoesNotReadPastThem) {
+    Stats s = Of({1, 2, 3});
+    s.count = 1000;
+    EXPECT_EQ(s.Median(), 2);
+}
+
+// Sorting: every case must end exactly as std::sort leaves it (NaNs aside).
+std::vector<double> Sorted(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+std::vector<double> Random(size_t n, double lo, double hi, unsigned seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> u(lo, hi);
+    std::vector<double> v(n);
+    for (double& x : v) x = u(rng);
+    return v;
+}
+
+TEST(SortValuesTest, SortsLikeStdSortAcrossDistributions) {
+    std::vector<std::vector<double>> cases;
+    cases.push_back({});
+    cases.push_back({1});
+    cases.push_back({2, 1});
+    cases.push_back(Random(33, -1, 1, 1));
+    cases.push_back(Random(5000, -1e-6, 1e-6, 2));
+    // Large enough for the in-place level above the scratch buffer.
+    cases.push_back(Random(150000, -500, 2000, 3));
+    {
+        std::vector<double> few(100000);
+        std::mt19937 rng(4);
+        for (double& x : few) x = static_cast<double>(rng() % 7) - 3;  // heavy duplicates
+        cases.push_back(few);
+    }
+    {
+        // Values over hundreds of orders of magnitude, both signs: each linear level puts
+        // nearly all of them into one bucket.
+        std::vector<double> wide;
+        for (int e = -300; e <= 300; ++e) {
+            wide.push_back(std::pow(10.0, e));
+            wide.push_back(-std::pow(3.0, e / 2.0));
+        }
+        std::shuffle(wide.begin(), wide.end(), std::mt19937(5));
+        cases.push_back(wide);
+    }
+    {
+        // One far outlier: the first level puts everything else into one bucket.
+        std::vector<double> spike = Random(20000, 0, 1, 8);
+        spike[1234] = 1e12;
+        cases.push_back(spike);
+    }
+    {
+        std::vector<double> extremes = Random(1000, -1, 1, 6);
+        extremes.push_back(std::numeric_limits<double>::max());
+        extremes.push_back(-std::numeric_limits<double>::max());
+        extremes.push_back(std::numeric_limits<double>::denorm_min());
+        extremes.push_back(-0.0);
+        extremes.push_back(0.0);
+        extremes.push_back(std::numeric_limits<double>::infinity());
+        extremes.push_back(-std::numeric_limits<double>::infinity());
+        cases.push_back(extremes);
+    }
+    cases.push_back(std::vector<double>(1000, 4294967295.0));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::vector<double> v = cases[i];
+        SortValues(v.data(), static_cast<int64_t>(v.size()));
+        EXPECT_EQ(v, Sorted(cases[i])) << "case " << i;
+    }
+}
+
+TEST(SortValuesTest, NaNsGoToTheEndsBySignAndTheRestIsSorted) {
+    for (size_t n : {5, 300}) {
+        std::vector<double> v = Random(n, -10, 10, 7);
+        v[1] = std::numeric_limits<double>::quiet_NaN();
+        v[3] = -std::numeric_limits<double>::quiet_NaN();
+        SortValues(v.data(), static_cast<int64_t>(v.size()));
+        EXPECT_TRUE(std::isnan(v.front()) && std::signbit(v.front())) << n;
+        EXPECT_TRUE(std::isnan(v.back()) && !std::signbit(v.back())) << n;
+        EXPECT_TRUE(std::is_sorted(v.begin() + 1, v.end() - 1)) << n;
+    }
+}
+
+}  // namespace
+}  // namespace orvane
