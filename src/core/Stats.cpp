@@ -1,6 +1,8 @@
 // Running statistics and the in-place radix sort behind the percentiles.
 #include "core/Stats.h"
 
+#include "core/MemoryHints.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -41,6 +43,12 @@ void Stats::AddValid(const double* x, int64_t n, double skip) {
     sumSquares = sq;
     count = c;
     sorted = false;
+}
+
+void Stats::Reserve(int64_t n) {
+    if (n <= 0) return;
+    values.reserve(static_cast<size_t>(n));
+    PreferHugePages(values.data(), values.capacity() * sizeof(double));
 }
 
 void Stats::Reset() {

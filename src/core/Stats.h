@@ -41,7 +41,7 @@ public:
     void AddValid(const double* x, int64_t n, double skip);
     void Reset();
     // Makes room for n values without changing anything else (a reader that knows its size).
-    void Reserve(int64_t n) { values.reserve(static_cast<size_t>(n)); }
+    void Reserve(int64_t n);
 
     double Mean() const;
     double Rms() const;  // population standard deviation about the mean

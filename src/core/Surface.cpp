@@ -1,6 +1,8 @@
 // Surface storage, copying, centroid and extents.
 #include "core/Surface.h"
 
+#include "core/MemoryHints.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -39,6 +41,7 @@ void Surface::ResizeStorage(int rows, int cols) {
         // costs memory only as its rows are filled.
         fresh.reset(static_cast<double*>(std::calloc(count, sizeof(double))));
         if (!fresh) throw std::bad_alloc();
+        PreferHugePages(fresh.get(), count * sizeof(double));
     }
     int keepRows = std::min(rows, storageRows_);
     int keepCols = std::min(cols, storageCols_);

@@ -1,8 +1,6 @@
 // Reading and writing the binary surface file ".srf".
 #include "filetypes/OrvaneBinarySurfaceFile.h"
 
-#include <sys/mman.h>
-
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -48,16 +46,6 @@ void ReplaceNaN(double* row, int cols) {
     for (int c = 0; c < cols; ++c) row[c] = row[c] != row[c] ? InvalidPixelValue : row[c];
 }
 
-// Asks the kernel to back a large block that is about to be filled with huge pages: filling
-// hundreds of megabytes page by page costs more in page faults than the work itself. Only a
-// hint; blocks that are too small, or a kernel that declines, change nothing.
-void PreferHugePages(void* data, size_t bytes) {
-    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-    auto begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 // Reads the whole payload into the surface. On failure `message` is the format's own message,
 // or empty when there is none (a wrong version, or a coder that has shown its own).
 bool ReadPayload(CCompressedFile& in, ISurface& surface, ILongOperation& op, std::string& message) {
@@ -82,10 +70,6 @@ bool ReadPayload(CCompressedFile& in, ISurface& surface, ILongOperation& op, std
     Stats& stats = surface.GetStats();
     stats.Reset();
     stats.Reserve(static_cast<int64_t>(rows) * cols);
-    // Surface keeps its rows in one block; other implementations may not.
-    if (dynamic_cast<Surface*>(&surface))
-        PreferHugePages(surface.RowPtr(0), static_cast<size_t>(rows) * cols * sizeof(double));
-    PreferHugePages(stats.values.data(), stats.values.capacity() * sizeof(double));
     const size_t rowBytes = static_cast<size_t>(cols) * sizeof(double);
     for (int r = 0; r < rows; ++r) {
         double* row = surface.RowPtr(r);

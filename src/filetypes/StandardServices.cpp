@@ -2,11 +2,15 @@
 #include <memory>
 
 #include "filetypes/BMPFile.h"
+#include "filetypes/CodeVFile.h"
 #include "filetypes/FileService.h"
 #include "filetypes/JPGFile.h"
 #include "filetypes/OrvaneASCIISurfaceFile.h"
 #include "filetypes/OrvaneBinarySurfaceFile.h"
+#include "filetypes/OpticodeFile.h"
 #include "filetypes/OrvaneImageFile.h"
+#include "filetypes/ZygoFile.h"
+#include "filetypes/_4SightFile.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 
@@ -63,6 +67,10 @@ void RegisterStandardServices(FileServiceRegistry& registry) {
     for (const ServiceFlags& f : flags) registry.Register(std::make_unique<UnavailableService>(f));
     registry.Replace(std::make_unique<OrvaneBinarySurfaceFile>());
     registry.Replace(std::make_unique<OrvaneASCIISurfaceFile>());
+    registry.Replace(std::make_unique<OpticodeFile>());
+    registry.Replace(std::make_unique<CodeVFile>());
+    registry.Replace(std::make_unique<ZygoFile>());
+    registry.Replace(std::make_unique<_4SightFile>());
     registry.Replace(std::make_unique<OrvaneImageFile>());
     registry.Replace(std::make_unique<BMPFile>());
     registry.Replace(std::make_unique<JPGFile>());
