@@ -21,7 +21,7 @@ build: deps build/build.ninja
 	cmake --build build -j $(JOBS)
 
 build-asan/build.ninja: CMakeLists.txt
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCHMARKS=OFF
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON
 
 build-asan: deps build-asan/build.ninja
 	cmake --build build-asan -j $(JOBS)

@@ -1,6 +1,7 @@
 // Peak resident memory of `orvane-cli info` on a 4096 × 4096 surface file, against the raw
 // height bytes (statistics keep every value, so 2× is the floor).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
