@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "filetypes/FileService.h"
+#include "filetypes/TemplateChooser.h"
 
 namespace orvane {
 
@@ -29,7 +30,7 @@ namespace orvane {
 //
 // Damaged files show the format's messages and fail; sizes are checked against the bytes
 // present before anything is allocated.
-class OpticodeFile : public IFileService {
+class OpticodeFile : public TemplatedFileService {
 public:
     struct Header {
         int16_t version = 1;  // a version-2 file is held as 1
@@ -56,15 +57,14 @@ public:
     bool IsImageFormat() const override { return false; }
     // The header question: Yes applies a chosen file's header (a failed read cancels), No
     // resets the record, Cancel cancels the save.
-    bool PrepareSave() override;
     bool Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
                    ILongOperation& op) override;
 
     // Replaces the header record with the header of the file at `path`. On failure the
     // format's message is shown and the record is the default one.
-    bool LoadTemplate(const std::string& path);
+    bool LoadTemplate(const std::string& path) override;
     // The default record, with the current local time and date.
-    void ResetTemplate();
+    void ResetTemplate() override;
     const Header& Template() const { return header_; }
 
 private:

@@ -60,4 +60,18 @@ TemplateAnswer AskForTemplate(const IFileService& service) {
     return answer;
 }
 
+bool TemplatedFileService::PrepareSave() {
+    TemplateAnswer answer = AskForTemplate(*this);
+    switch (answer.choice) {
+        case TemplateAnswer::Choice::UseTemplate:
+            return LoadTemplate(answer.path);
+        case TemplateAnswer::Choice::NoTemplate:
+            ResetTemplate();
+            return true;
+        case TemplateAnswer::Choice::Cancel:
+            break;
+    }
+    return false;
+}
+
 }  // namespace orvane

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-namespace orvane {
+#include "filetypes/FileService.h"
 
-class IFileService;
+namespace orvane {
 
 // Chooses an existing file for a template header. Gets the dialog filter text
 // ("ZYGO File (*.dat)|*.dat||"); returns the chosen path, or nothing when the user closed the
@@ -44,5 +44,17 @@ struct TemplateAnswer {
 // Asks the header question (Yes/No/Cancel) and, on Yes, the chooser with the service's filter
 // (description, " (", filter, ")|", filter, "||"). Yes followed by a closed dialog is Cancel.
 TemplateAnswer AskForTemplate(const IFileService& service);
+
+// A foreign format that keeps a header record between calls and whose saves ask the header
+// question: Yes loads the chosen file's header as the template, No resets it to the defaults,
+// Cancel (or a closed dialog, or an unreadable template) cancels the save.
+class TemplatedFileService : public IFileService {
+public:
+    bool PrepareSave() override;
+    // Reads the header of an existing file of the format and keeps it for the coming saves.
+    virtual bool LoadTemplate(const std::string& path) = 0;
+    // Forgets the kept header: saves write the format's defaults.
+    virtual void ResetTemplate() = 0;
+};
 
 }  // namespace orvane

@@ -397,20 +397,6 @@ bool ZygoFile::LoadTemplate(const std::string& path) {
     return true;
 }
 
-bool ZygoFile::PrepareSave() {
-    TemplateAnswer answer = AskForTemplate(*this);
-    switch (answer.choice) {
-        case TemplateAnswer::Choice::UseTemplate:
-            return LoadTemplate(answer.path);
-        case TemplateAnswer::Choice::NoTemplate:
-            ResetTemplate();
-            return true;
-        case TemplateAnswer::Choice::Cancel:
-            break;
-    }
-    return false;
-}
-
 bool ZygoFile::Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
                          ILongOperation& op) {
     auto* surface = dynamic_cast<ISurface*>(&data);

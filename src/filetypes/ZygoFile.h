@@ -6,6 +6,7 @@
 #include <string>
 
 #include "filetypes/FileService.h"
+#include "filetypes/TemplateChooser.h"
 
 namespace orvane {
 
@@ -28,7 +29,7 @@ namespace orvane {
 // Failures show the format's messages and leave the surface to be discarded (load) or the
 // data unchanged (save); the file is never trusted: every declared block is checked against
 // the bytes really present before anything is allocated.
-class ZygoFile : public IFileService {
+class ZygoFile : public TemplatedFileService {
 public:
     static constexpr size_t kHeaderSize = 834;
     using HeaderRecord = std::array<uint8_t, kHeaderSize>;
@@ -44,16 +45,15 @@ public:
     bool IsImageFormat() const override { return false; }
     // The header question: Yes applies a chosen file's header (a failed read cancels), No
     // resets the record to the default, Cancel cancels the save.
-    bool PrepareSave() override;
     bool Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
                    ILongOperation& op) override;
 
     // Replaces the kept header record with the header of the file at `path` (as the Yes answer
     // does). On failure the format's message is shown and the record is the default one.
-    bool LoadTemplate(const std::string& path);
+    bool LoadTemplate(const std::string& path) override;
     // The default record: zero but for magic number, header format 1, header size 834 and the
     // current time.
-    void ResetTemplate();
+    void ResetTemplate() override;
     const HeaderRecord& Header() const { return header_; }
 
 private:

@@ -618,20 +618,6 @@ bool _4SightFile::LoadTemplate(const std::string& path) {
     return true;
 }
 
-bool _4SightFile::PrepareSave() {
-    TemplateAnswer answer = AskForTemplate(*this);
-    switch (answer.choice) {
-        case TemplateAnswer::Choice::UseTemplate:
-            return LoadTemplate(answer.path);
-        case TemplateAnswer::Choice::NoTemplate:
-            ResetTemplate();
-            return true;
-        case TemplateAnswer::Choice::Cancel:
-            break;
-    }
-    return false;
-}
-
 bool _4SightFile::Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
                             ILongOperation& op) {
     auto* surface = dynamic_cast<ISurface*>(&data);

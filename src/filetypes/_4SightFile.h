@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "filetypes/FileService.h"
+#include "filetypes/TemplateChooser.h"
 
 namespace orvane {
 
@@ -29,7 +30,7 @@ namespace orvane {
 // change its unit); written strings take the listed sizes or more when the value needs it.
 // Files that are not HDF5, lack a measurement with data, or hold attributes or a dataset of
 // the wrong kind fail with "Can't read <path>"; a failed save shows "Can't save <path>".
-class _4SightFile : public IFileService {
+class _4SightFile : public TemplatedFileService {
 public:
     static constexpr size_t kOptionCount = 19;
 
@@ -63,14 +64,13 @@ public:
     bool IsImageFormat() const override { return false; }
     // The header question: Yes reads a chosen file into the template model (a failed read
     // cancels), No resets the model, Cancel cancels the save.
-    bool PrepareSave() override;
     bool Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
                    ILongOperation& op) override;
 
     // Replaces the template model with the model of the file at `path` (without its data).
     // On failure shows "Can't read <path>" and leaves the default model.
-    bool LoadTemplate(const std::string& path);
-    void ResetTemplate();
+    bool LoadTemplate(const std::string& path) override;
+    void ResetTemplate() override;
     const Model& Template() const { return template_; }
 
     // Names and written sizes of the attributes of "analyzed/opts".
