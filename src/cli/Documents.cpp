@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "filetypes/FileService.h"
+#include "filetypes/TemplateChooser.h"
 #include "platform/LongOperation.h"
 #include "platform/Messages.h"
 
@@ -50,6 +51,7 @@ bool Load(IFileService& service, ICoordinateData& data, const std::string& path)
 bool LoadAny(const std::string& path, LoadedData& data) {
     IFileService* service = PickService(path, Kind::Any);
     if (!service) return false;
+    data.path = path;
     if (service->IsSurfaceFormat()) {
         data.surface = std::make_unique<Surface>();
         if (Load(*service, *data.surface, path)) return true;
@@ -72,14 +74,24 @@ bool LoadImage(const std::string& path, Image& image) {
     return service && Load(*service, image, path);
 }
 
-bool SaveAny(const std::string& path, LoadedData& data) {
+bool SaveAny(const std::string& path, LoadedData& data, const std::string& templatePath) {
     ICoordinateData* object = data.Data();
     if (!object) return false;
     IFileService* service = PickService(path, data.surface ? Kind::Surface : Kind::Image);
     if (!service) return false;
+    if (auto* templated = dynamic_cast<TemplatedFileService*>(service)) {
+        if (!templatePath.empty()) {
+            if (!templated->LoadTemplate(templatePath)) return false;
+        } else if (!data.path.empty() && service->MatchesExtension(data.path)) {
+            if (!templated->LoadTemplate(data.path)) return false;
+        } else {
+            templated->ResetTemplate();
+        }
+    } else if (!service->PrepareSave()) {
+        return false;
+    }
     // The resampling question is answered No: the heights are written exactly as measured.
     AdaptForService(*service, *object);
-    if (!service->PrepareSave()) return false;
     ConsoleLongOperation op;
     return StoreThroughService(*service, *object, path, op);
 }

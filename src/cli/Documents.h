@@ -13,6 +13,7 @@ namespace orvane::cli {
 struct LoadedData {
     std::unique_ptr<Surface> surface;
     std::unique_ptr<Image> image;
+    std::string path;  // the file it was read from, if any
     ICoordinateData* Data();
 };
 
@@ -21,9 +22,12 @@ struct LoadedData {
 bool LoadAny(const std::string& path, LoadedData& data);
 bool LoadSurface(const std::string& path, Surface& surface);
 // Writes the data to `path` through the service of its extension, adapting it first to what
-// the format keeps the way the documents' save does; the questions of that save are answered
-// with what keeps the measured data unchanged (no resampling, no template header).
-bool SaveAny(const std::string& path, LoadedData& data);
+// the format keeps the way the documents' save does. The questions of that save get the
+// answers that keep the most of the measurement: no resampling (heights stay as measured);
+// for a format that takes its header from a template, the header of `templatePath` when
+// given, else that of the file the data came from when it is of the same format, else the
+// format's defaults.
+bool SaveAny(const std::string& path, LoadedData& data, const std::string& templatePath = {});
 bool SaveSurface(const std::string& path, Surface& surface);
 bool LoadImage(const std::string& path, Image& image);
 bool SaveImage(const std::string& path, Image& image);

@@ -81,17 +81,21 @@ int Info(const std::vector<std::string>& raw) {
 
 int Convert(const std::vector<std::string>& raw) {
     Arguments args(raw);
+    std::string templatePath;
+    args.Option("--template", templatePath);
     std::vector<std::string> files = args.Positional();
     if (files.size() != 2) throw UsageError{"convert takes IN and OUT"};
     LoadedData data;
     if (!LoadAny(files[0], data)) return kFailed;
-    return SaveAny(files[1], data) ? kOk : kFailed;
+    return SaveAny(files[1], data, templatePath) ? kOk : kFailed;
 }
 
 Registrar info({"info", "info FILE [--json]",
                 "size, statistics, units, fiducial groups and notes of a surface or image", Info});
-Registrar convert({"convert", "convert IN OUT",
-                   "read IN and write OUT, each in the format its extension names", Convert});
+Registrar convert({"convert", "convert IN OUT [--template FILE]",
+                   "read IN and write OUT, each in the format its extension names (a .dat, .h5 "
+                   "or .map OUT takes its header from FILE, or from IN when of that format)",
+                   Convert});
 
 }  // namespace
 }  // namespace orvane::cli

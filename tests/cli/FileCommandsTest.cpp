@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 
 #include "core/Surface.h"
 #include "filetypes/OrvaneBinarySurfaceFile.h"
@@ -40,40 +39,13 @@ void Save(Surface& s, const std::string& path) {
     ASSERT_TRUE(service.Serialize(s, FileRef{path, {}}, SerializeMode::Store, op));
 }
 
-// Pulls "key": value pairs out of the one-line JSON object the tool prints (numbers and
-// strings without nested objects).
-std::map<std::string, std::string> ParseFlatJson(const std::string& text) {
-    std::map<std::string, std::string> out;
-    size_t i = text.find('{');
-    while (i != std::string::npos && i < text.size()) {
-        size_t k0 = text.find('"', i);
-        if (k0 == std::string::npos) break;
-        size_t k1 = text.find('"', k0 + 1);
-        size_t colon = text.find(':', k1);
-        size_t v0 = text.find_first_not_of(' ', colon + 1);
-        size_t v1;
-        if (text[v0] == '"') {
-            v1 = v0 + 1;
-            while (text[v1] != '"') v1 += text[v1] == '\\' ? 2 : 1;
-            ++v1;
-        } else {
-            v1 = text.find_first_of(",}", v0);
-        }
-        out[text.substr(k0 + 1, k1 - k0 - 1)] = text.substr(v0, v1 - v0);
-        i = text.find_first_of(",}", v1);
-        if (i == std::string::npos || text[i] == '}') break;
-        ++i;
-    }
-    return out;
-}
-
 TEST(FileCommandsTest, InfoJsonGivesInterpretedStatisticsAndPixelSize) {
     TempDir dir;
     Surface s = MakeSurface();
     Save(s, dir.File("scan.srf"));
     test::CliResult r = RunCli({"info", dir.File("scan.srf"), "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
-    auto json = ParseFlatJson(r.out);
+    auto json = test::ParseFlatJson(r.out);
     // Valid heights 1, 2, 3, 4, 9 (stored); interpreted = stored / 2 * 1000.
     const double k = 500.0;
     double mean = 19.0 / 5.0;

@@ -120,6 +120,31 @@ CliResult RunCli(const std::vector<std::string>& args) {
     return result;
 }
 
+std::map<std::string, std::string> ParseFlatJson(const std::string& text) {
+    std::map<std::string, std::string> out;
+    size_t i = text.find('{');
+    while (i != std::string::npos && i < text.size()) {
+        size_t k0 = text.find('"', i);
+        if (k0 == std::string::npos) break;
+        size_t k1 = text.find('"', k0 + 1);
+        size_t colon = text.find(':', k1);
+        size_t v0 = text.find_first_not_of(' ', colon + 1);
+        size_t v1;
+        if (text[v0] == '"') {
+            v1 = v0 + 1;
+            while (text[v1] != '"') v1 += text[v1] == '\\' ? 2 : 1;
+            ++v1;
+        } else {
+            v1 = text.find_first_of(",}", v0);
+        }
+        out[text.substr(k0 + 1, k1 - k0 - 1)] = text.substr(v0, v1 - v0);
+        i = text.find_first_of(",}", v1);
+        if (i == std::string::npos || text[i] == '}') break;
+        ++i;
+    }
+    return out;
+}
+
 std::string SamplesDir() { return ORVANE_SAMPLES_DIR; }
 std::string TestDataDir() { return ORVANE_TEST_DATA_DIR; }
 

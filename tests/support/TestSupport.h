@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ struct CliResult {
     std::string err;
 };
 CliResult RunCli(const std::vector<std::string>& args);
+
+// The "key": value pairs of a one-line JSON object without nested objects; string values keep
+// their quotes and escapes.
+std::map<std::string, std::string> ParseFlatJson(const std::string& text);
 
 // The folder of real sample files from other programs and instruments.
 std::string SamplesDir();
