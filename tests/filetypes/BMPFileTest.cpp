@@ -39,7 +39,7 @@ void PutU16(std::string& out, uint16_t v) {
 }
 
 // A BMP written field by field: file header, information header, table bytes, bit bytes.
-struct BmpSpec {
+struct BmpLayout {
     std::string signature = "BM";
     uint32_t headerSize = 40;
     int32_t width = 2;
@@ -53,7 +53,7 @@ struct BmpSpec {
     int64_t offset = -1;  // −1: right after the table
 };
 
-std::string MakeBmp(const BmpSpec& s) {
+std::string MakeBmp(const BmpLayout& s) {
     std::string info;
     PutU32(info, s.headerSize);
     PutU32(info, static_cast<uint32_t>(s.width));
@@ -131,12 +131,12 @@ TEST_F(BMPFileTest, EveryDepthRoundTripsHeaderTableAndBits) {
 }
 
 TEST_F(BMPFileTest, BottomUpAndTopDownFilesLoadUpright) {
-    BmpSpec spec;
-    spec.pixels = kBottomUpPixels;
-    BmpSpec topDown = spec;
+    BmpLayout layout;
+    layout.pixels = kBottomUpPixels;
+    BmpLayout topDown = layout;
     topDown.height = -2;
     topDown.pixels = kBottomUpPixels.substr(8) + kBottomUpPixels.substr(0, 8);
-    for (const BmpSpec& s : {spec, topDown}) {
+    for (const BmpLayout& s : {layout, topDown}) {
         std::string path = dir.File("p.bmp");
         WriteFileBytes(path, MakeBmp(s));
         Image image;
@@ -154,15 +154,15 @@ TEST_F(BMPFileTest, BottomUpAndTopDownFilesLoadUpright) {
 }
 
 TEST_F(BMPFileTest, ThirtyTwoBitBitFieldBitmapIsReadAsPlainData) {
-    BmpSpec spec;
-    spec.width = 1;
-    spec.height = 1;
-    spec.bits = 32;
-    spec.compression = 3;
-    spec.table = std::string("\x00\x00\xFF\x00\x00\xFF\x00\x00\xFF\x00\x00\x00", 12);  // masks
-    spec.pixels = std::string("\x33\x66\x99\x00", 4);
+    BmpLayout layout;
+    layout.width = 1;
+    layout.height = 1;
+    layout.bits = 32;
+    layout.compression = 3;
+    layout.table = std::string("\x00\x00\xFF\x00\x00\xFF\x00\x00\xFF\x00\x00\x00", 12);  // masks
+    layout.pixels = std::string("\x33\x66\x99\x00", 4);
     std::string path = dir.File("bf.bmp");
-    WriteFileBytes(path, MakeBmp(spec));
+    WriteFileBytes(path, MakeBmp(layout));
     Image image;
     ASSERT_TRUE(Load(image, path));
     EXPECT_EQ(image.GetDib().GetPixelData(0, 0), 0x996633);
@@ -177,7 +177,7 @@ TEST_F(BMPFileTest, ThirtyTwoBitBitFieldBitmapIsReadAsPlainData) {
 TEST_F(BMPFileTest, DamagedFilesAreRefusedWithTheirMessages) {
     const std::string unknown = "Unknown IO error during read";
     auto with = [](auto change) {
-        BmpSpec s;
+        BmpLayout s;
         s.pixels = kBottomUpPixels;
         change(s);
         return MakeBmp(s);
@@ -187,37 +187,37 @@ TEST_F(BMPFileTest, DamagedFilesAreRefusedWithTheirMessages) {
         std::string bytes;
         std::string message;
     };
-    std::string good = with([](BmpSpec&) {});
+    std::string good = with([](BmpLayout&) {});
     const Case cases[] = {
         {"short file header", "BM\x10\x00", "Error reading header"},
-        {"wrong signature", with([](BmpSpec& s) { s.signature = "MB"; }), "Invalid bitmap file"},
-        {"OS/2 header", with([](BmpSpec& s) { s.headerSize = 12; }),
+        {"wrong signature", with([](BmpLayout& s) { s.signature = "MB"; }), "Invalid bitmap file"},
+        {"OS/2 header", with([](BmpLayout& s) { s.headerSize = 12; }),
          "Is not a Windows 3.x or Windows NT BMP (OS/2 BMP?)"},
-        {"version 5 header", with([](BmpSpec& s) { s.headerSize = 124; }),
+        {"version 5 header", with([](BmpLayout& s) { s.headerSize = 124; }),
          "Is not a Windows 3.x or Windows NT BMP (OS/2 BMP?)"},
-        {"8-bit run-length", with([](BmpSpec& s) { s.bits = 8, s.compression = 1; }),
+        {"8-bit run-length", with([](BmpLayout& s) { s.bits = 8, s.compression = 1; }),
          "Compressed bitmaps not supported"},
-        {"4-bit run-length", with([](BmpSpec& s) { s.bits = 4, s.compression = 2; }),
+        {"4-bit run-length", with([](BmpLayout& s) { s.bits = 4, s.compression = 2; }),
          "Compressed bitmaps not supported"},
-        {"16-bit bit fields", with([](BmpSpec& s) { s.bits = 16, s.compression = 3; }),
+        {"16-bit bit fields", with([](BmpLayout& s) { s.bits = 16, s.compression = 3; }),
          "Compressed bitmaps not supported"},
         {"information header cut short", good.substr(0, 30), unknown},
         {"bits cut short", good.substr(0, good.size() - 1), unknown},
-        {"width larger than the bits", with([](BmpSpec& s) { s.width = 1 << 20; }), unknown},
-        {"height larger than the bits", with([](BmpSpec& s) { s.height = -(1 << 20); }), unknown},
+        {"width larger than the bits", with([](BmpLayout& s) { s.width = 1 << 20; }), unknown},
+        {"height larger than the bits", with([](BmpLayout& s) { s.height = -(1 << 20); }), unknown},
         {"more pixels than any grid",
-         with([](BmpSpec& s) { s.width = 1 << 16, s.height = 1 << 16; }), unknown},
-        {"image size larger than the file", with([](BmpSpec& s) { s.sizeImage = 0xFFFFFFF0u; }),
+         with([](BmpLayout& s) { s.width = 1 << 16, s.height = 1 << 16; }), unknown},
+        {"image size larger than the file", with([](BmpLayout& s) { s.sizeImage = 0xFFFFFFF0u; }),
          unknown},
-        {"image size smaller than the rows", with([](BmpSpec& s) { s.sizeImage = 8; }), unknown},
+        {"image size smaller than the rows", with([](BmpLayout& s) { s.sizeImage = 8; }), unknown},
         {"table larger than the file",
-         with([](BmpSpec& s) { s.bits = 8, s.colorsUsed = 0x40000000; }), unknown},
-        {"8-bit without room for its table", with([](BmpSpec& s) { s.bits = 8; }), unknown},
-        {"bits offset inside the header", with([](BmpSpec& s) { s.offset = 20; }), unknown},
-        {"bits offset past the end", with([](BmpSpec& s) { s.offset = 0x7FFFFFFF; }), unknown},
-        {"zero width", with([](BmpSpec& s) { s.width = 0; }), unknown},
-        {"zero height", with([](BmpSpec& s) { s.height = 0; }), unknown},
-        {"two bits per pixel", with([](BmpSpec& s) { s.bits = 2; }), unknown},
+         with([](BmpLayout& s) { s.bits = 8, s.colorsUsed = 0x40000000; }), unknown},
+        {"8-bit without room for its table", with([](BmpLayout& s) { s.bits = 8; }), unknown},
+        {"bits offset inside the header", with([](BmpLayout& s) { s.offset = 20; }), unknown},
+        {"bits offset past the end", with([](BmpLayout& s) { s.offset = 0x7FFFFFFF; }), unknown},
+        {"zero width", with([](BmpLayout& s) { s.width = 0; }), unknown},
+        {"zero height", with([](BmpLayout& s) { s.height = 0; }), unknown},
+        {"two bits per pixel", with([](BmpLayout& s) { s.bits = 2; }), unknown},
     };
     for (const Case& c : cases) {
         Image image;

@@ -1,0 +1,190 @@
+// Modulation, phase step and five-frame wrapped phase of a phase-shifted sequence.
+#include "operations/PhaseExtraction.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "operations/FastAtan2.h"
+#include "operations/FrameSampler.h"
+#include "operations/ImageOutput.h"
+
+namespace orvane {
+namespace {
+
+using Channel = DibRowReader::Channel;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// Runs `compute(rows of intensities, output row)` over the first frame's grid with the green
+// intensities of the first `used` frames, and on success moves the result into `output` with
+// the first frame's coordinate data and notes and the given display units.
+template <typename Compute>
+bool BuildPhaseSurface(const std::vector<const IImage*>& frames, size_t used, Surface& output,
+                       ILongOperation& op, const char* text, double interpretScale,
+                       const char* interpUnits, Compute compute) {
+    EndOnExit end(op);
+    op.SetText(text);
+    if (frames.size() < used || used == 0) return false;
+    const IImage& first = *frames.front();
+    const GridSize size = first.GetSize();
+    const size_t w = static_cast<size_t>(size.width);
+    std::vector<FrameSampler> samplers;
+    samplers.reserve(used);
+    for (size_t k = 0; k < used; ++k)
+        samplers.emplace_back(*frames[k], first.Transform(), size, Channel::Green, 0.0);
+    std::vector<double> buffer(used * w);
+    std::vector<const double*> rows(used);
+    for (size_t k = 0; k < used; ++k) rows[k] = buffer.data() + k * w;
+
+    Surface grid(size.height, size.width);
+    Stats& stats = grid.GetStats();
+    stats.Reserve(static_cast<int64_t>(size.height) * size.width);
+    for (int r = 0; r < size.height; ++r) {
+        for (size_t k = 0; k < used; ++k) samplers[k].Read(r, buffer.data() + k * w);
+        double* out = grid.RowPtr(r);
+        compute(rows.data(), w, out);
+        stats.AddValid(out, static_cast<int64_t>(w), InvalidPixelValue);
+        if (op.IsCancelled()) return false;
+        op.SetProgress(UnitPercent(r, size.height));
+    }
+    grid.CopyCoordinateData(const_cast<IImage&>(first));
+    grid.SetNotes(first.GetNotes());
+    Transform1D& units = grid.GetTransform1D();
+    units.SetIntrinsic(1.0, "counts");
+    units.interpretScale = interpretScale;
+    units.interpUnits = interpUnits;
+    output = std::move(grid);
+    return true;
+}
+
+}  // namespace
+
+bool ModulationImage(const std::vector<const IImage*>& frames, IImage& output, ILongOperation& op) {
+    EndOnExit end(op);
+    op.SetText("Calculating modulation...");
+    if (frames.empty()) return false;
+    const IImage& first = *frames.front();
+    const GridSize size = first.GetSize();
+    const size_t w = static_cast<size_t>(size.width);
+    const size_t n = frames.size();
+    Dib out = WritableCopy(first.Bitmap());
+    const Channel channels[3] = {Channel::Red, Channel::Green, Channel::Blue};
+    std::vector<FrameSampler> samplers;
+    samplers.reserve(3 * n);
+    for (Channel ch : channels)
+        for (const IImage* frame : frames)
+            samplers.emplace_back(*frame, first.Transform(), size, ch, 0.0);
+    std::vector<double> values(w), high(w), low(w), result(3 * w);
+    DibRowWriter writer(out);
+    for (int r = 0; r < size.height; ++r) {
+        for (int ch = 0; ch < 3; ++ch) {
+            samplers[ch * n].Read(r, high.data());
+            low = high;
+            for (size_t k = 1; k < n; ++k) {
+                samplers[ch * n + k].Read(r, values.data());
+                for (size_t c = 0; c < w; ++c) {
+                    if (values[c] > high[c]) high[c] = values[c];
+                    if (values[c] < low[c]) low[c] = values[c];
+                }
+            }
+            double* dst = result.data() + ch * w;
+            for (size_t c = 0; c < w; ++c)
+                dst[c] = high[c] > 0.0 ? (high[c] - low[c]) / (high[c] + low[c]) : 0.0;
+        }
+        writer.Write(r, result.data(), result.data() + w, result.data() + 2 * w);
+        if (op.IsCancelled()) return false;
+        op.SetProgress(UnitPercent(r, size.height));
+    }
+    if (&output != &first) {
+        output.CopyCoordinateData(const_cast<IImage&>(first));
+        output.SetNotes(first.GetNotes());
+    }
+    output.GetDib() = std::move(out);
+    return true;
+}
+
+bool PhaseModulation(const std::vector<const IImage*>& frames, Surface& output,
+                     ILongOperation& op) {
+    const size_t n = frames.size();
+    return BuildPhaseSurface(frames, n, output, op, "Calculating phase modulation...", 1.0, "",
+                             [n](const double* const* in, size_t w, double* out) {
+                                 for (size_t c = 0; c < w; ++c) {
+                                     double high = -1.0, low = 2.0;
+                                     for (size_t k = 0; k < n; ++k) {
+                                         double v = in[k][c];
+                                         if (v > high) high = v;
+                                         if (v < low) low = v;
+                                     }
+                                     double sum = high + low;
+                                     out[c] = sum == 0.0 ? InvalidPixelValue : (high - low) / sum;
+                                 }
+                             });
+}
+
+bool PhaseShift(const std::vector<const IImage*>& frames, Surface& output, ILongOperation& op) {
+    return BuildPhaseSurface(
+        frames, 5, output, op, "Calculating phase shift...", 360.0 / kTwoPi, "deg",
+        [](const double* const* in, size_t w, double* out) {
+            for (size_t c = 0; c < w; ++c) {
+                double i1 = in[0][c], i2 = in[1][c], i4 = in[3][c], i5 = in[4][c];
+                if (i2 == i4) {
+                    out[c] = InvalidPixelValue;
+                    continue;
+                }
+                double x = 0.5 * (i1 - i5) / (i2 - i4);
+                out[c] = std::fabs(x) <= 1.0 ? std::acos(x) : InvalidPixelValue;
+            }
+        });
+}
+
+bool WrappedPhase(const std::vector<const IImage*>& frames, Surface& output,
+                  double intensityThreshold, double modulationThreshold, ILongOperation& op) {
+    std::vector<double> numerator, denominator, phase;
+    std::vector<int> passing;
+    return BuildPhaseSurface(
+        frames, 5, output, op, "Calculating wrapped phase...", 1.0, "radian",
+        [&](const double* const* in, size_t w, double* out) {
+            numerator.resize(w);
+            denominator.resize(w);
+            phase.resize(w);
+            passing.resize(w);
+            const double* f1 = in[0];
+            const double* f2 = in[1];
+            const double* f3 = in[2];
+            const double* f4 = in[3];
+            const double* f5 = in[4];
+            // Pass 1: the modulation test; the atan2 arguments of the pixels that pass, packed.
+            size_t n = 0;
+            for (size_t c = 0; c < w; ++c) {
+                const double i1 = f1[c], i2 = f2[c], i3 = f3[c], i4 = f4[c], i5 = f5[c];
+                double high = -1.0, low = 2.0;
+                for (double v : {i1, i2, i3, i4, i5}) {
+                    high = v > high ? v : high;
+                    low = v < low ? v : low;
+                }
+                const double gamma = high > intensityThreshold ? (high - low) / (high + low) : 0.0;
+                out[c] = InvalidPixelValue;
+                if (!(gamma > modulationThreshold)) continue;
+                const double d = 2.0 * i3 - i1 - i5;
+                numerator[n] = 2.0 * (i2 - i4);
+                denominator[n] = d == 0.0 ? 1e-6 : d;
+                passing[n++] = static_cast<int>(c);
+            }
+            // Pass 2: their phases at once, in [0, 2π).
+            FastAtan2Row(numerator.data(), denominator.data(), phase.data(), n);
+            for (size_t k = 0; k < n; ++k)
+                out[passing[k]] = phase[k] < 0.0 ? phase[k] + kTwoPi : phase[k];
+        });
+}
+
+bool SetUnwrappedSurfaceUnits(Surface& surface, double wavelength, double wedge) {
+    double product = wavelength * wedge;
+    if (!(wavelength > 0.0) || !(wedge > 0.0) || !std::isfinite(product) || !(product > 0.0))
+        return false;
+    Transform1D& units = surface.GetTransform1D();
+    units.SetIntrinsic(kTwoPi * 1e6 / product, "mm");
+    units.interpretScale = 1000.0;
+    units.interpUnits = "micron";
+    return true;
+}
+
+}  // namespace orvane

@@ -1,0 +1,309 @@
+// Block-wise unwrapping of a wrapped phase, planned on the untouched values and then applied in
+// one pass, so that a cancelled call has changed nothing and no copy of the surface is needed.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "operations/PhaseExtraction.h"
+
+namespace orvane {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+inline bool Valid(double v) {
+    return v != InvalidPixelValue;
+}
+
+// ⌊2π / mean step⌋, or the whole extent when there is no step to go by.
+int BlockExtent(double sum, int64_t count, int extent) {
+    if (count == 0 || sum == 0.0) return extent;
+    double q = std::floor(kTwoPi / (sum / static_cast<double>(count)));
+    if (!(q < extent)) return extent;
+    return std::max(1, static_cast<int>(q));
+}
+
+// The value of every pixel after each step is the wrapped value v with offsets added in this
+// order (each addition only where it is not zero, except the first):
+//   v + o·s            (row step: o from unwrapping the row within its block)
+//   + O·s              (row alignment within the block)
+//   + 2π·m·s           (the block's horizontal seam)
+//   + 2π·M·s           (the block row's vertical seam)
+// The plan records O (as the sequence of its ±2π changes), m and M; o is recomputed from the
+// row itself. Applying the plan repeats exactly these additions.
+class UnwrapPlan {
+public:
+    UnwrapPlan(Surface& surface, double scale, ILongOperation& op)
+        : s_(surface), rows_(surface.Rows()), cols_(surface.Cols()), scale_(scale), op_(op) {}
+
+    // Decides every offset without changing the surface; false when cancelled.
+    bool Plan() {
+        if (!FindBlockSize()) return false;
+        blocks_ = (cols_ + blockW_ - 1) / blockW_;
+        const int blockRows = (rows_ + blockH_ - 1) / blockH_;
+        rowStep_.assign(static_cast<size_t>(rows_) * blocks_, 0);
+        blockTurns_.assign(static_cast<size_t>(blockRows) * blocks_, 0.0);
+        rowTurns_.assign(static_cast<size_t>(blockRows), 0.0);
+        for (int k = 0; k < blockRows; ++k) {
+            if (!PlanBlockRow(k)) return false;
+            op_.SetProgress(UnitPercent(k, blockRows));
+        }
+        return true;
+    }
+
+    // Writes the unwrapped values, walking O down each block row.
+    void Apply() {
+        std::vector<double> offsets(static_cast<size_t>(blocks_), 0.0);
+        for (int r = 0; r < rows_; ++r) {
+            if (r % blockH_ == 0) {
+                std::fill(offsets.begin(), offsets.end(), 0.0);
+            } else {
+                Step(r, offsets.data());
+            }
+            FinalRow(r, s_.RowPtr(r), offsets.data());
+        }
+    }
+
+private:
+    // With scale 1 (every phase result) the division is exact and skipped.
+    double Phase(double stored) const { return unitScale_ ? stored : stored / scale_; }
+    int BlockWidth(int b) const { return std::min(blockW_, cols_ - b * blockW_); }
+    int BlockHeight(int k) const { return std::min(blockH_, rows_ - k * blockH_); }
+    bool Unwrapped(int k, int b) const { return BlockHeight(k) > 1 && BlockWidth(b) > 1; }
+
+    bool FindBlockSize() {
+        double sumH = 0.0, sumV = 0.0;
+        int64_t countH = 0, countV = 0;
+        for (int r = 1; r < rows_; ++r) {
+            const double* row = s_.RowPtr(r);
+            const double* up = s_.RowPtr(r - 1);
+            for (int c = 1; c < cols_; ++c) {
+                double v = row[c];
+                if (!Valid(v)) continue;
+                if (Valid(row[c - 1])) {
+                    sumH += std::fabs(Phase(v) - Phase(row[c - 1]));
+                    ++countH;
+                }
+                if (Valid(up[c])) {
+                    sumV += std::fabs(Phase(v) - Phase(up[c]));
+                    ++countV;
+                }
+            }
+            if (op_.IsCancelled()) return false;
+        }
+        blockW_ = BlockExtent(sumH, countH, cols_);
+        blockH_ = BlockExtent(sumV, countV, rows_);
+        return true;
+    }
+
+    // The row step of one block's stretch of a row, from the wrapped values `in` into `out`
+    // (v + o·s at valid pixels); returns the sum and count of the valid results.
+    void UnwrapStretch(const double* in, double* out, int bx, int w, double& sum,
+                       int& count) const {
+        double offset = 0.0;
+        double prev = in[bx];
+        sum = 0.0;
+        count = 0;
+        for (int c = bx + 1; c < bx + w; ++c) {
+            const double cur = in[c];
+            const double d = (Valid(prev) && Valid(cur)) ? Phase(cur) - Phase(prev) : 0.0;
+            if (Valid(prev)) {
+                const double v = prev + offset * scale_;
+                out[c - 1] = v;
+                sum += v;
+                ++count;
+            } else {
+                out[c - 1] = prev;
+            }
+            if (d > kPi) {
+                offset -= kTwoPi;
+            } else if (d < -kPi) {
+                offset += kTwoPi;
+            }
+            prev = cur;
+        }
+        if (Valid(prev)) {
+            const double v = prev + offset * scale_;
+            out[bx + w - 1] = v;
+            sum += v;
+            ++count;
+        } else {
+            out[bx + w - 1] = prev;
+        }
+    }
+
+    // Moves the O of every block from row r − 1 to row r (same block row).
+    void Step(int r, double* offsets) const {
+        const int8_t* steps = rowStep_.data() + static_cast<size_t>(r) * blocks_;
+        for (int b = 0; b < blocks_; ++b) {
+            if (steps[b] < 0) {
+                offsets[b] -= kTwoPi;
+            } else if (steps[b] > 0) {
+                offsets[b] += kTwoPi;
+            }
+        }
+    }
+
+    // Row r after the steps planned so far (row step, alignment by `offsets`, the seam shifts
+    // of the blocks decided, the block row's vertical shift when `withRowTurns`).
+    void FinalRow(int r, double* out, const double* offsets, bool withRowTurns = true) const {
+        const int k = r / blockH_;
+        const double* in = s_.RowPtr(r);
+        if (out != in) std::copy(in, in + cols_, out);
+        for (int b = 0; b < blocks_; ++b) {
+            const int bx = b * blockW_, w = BlockWidth(b);
+            if (Unwrapped(k, b)) {
+                double sum;
+                int count;
+                UnwrapStretch(in, out, bx, w, sum, count);
+                const double offset = offsets[b];
+                if (offset != 0.0)
+                    for (int c = bx; c < bx + w; ++c)
+                        if (Valid(out[c])) out[c] += offset * scale_;
+            }
+            const double m = blockTurns_[static_cast<size_t>(k) * blocks_ + b];
+            if (m != 0.0)
+                for (int c = bx; c < bx + w; ++c)
+                    if (Valid(out[c])) out[c] += kTwoPi * m * scale_;
+        }
+        const double turns = rowTurns_[static_cast<size_t>(k)];
+        if (withRowTurns && turns != 0.0)
+            for (int c = 0; c < cols_; ++c)
+                if (Valid(out[c])) out[c] += kTwoPi * turns * scale_;
+    }
+
+    double Turns(double left, double right) const {
+        const double d = Phase(left) - Phase(right);
+        return std::fabs(d) > kPi ? std::round(d / kTwoPi) : 0.0;
+    }
+
+    bool PlanBlockRow(int k) {
+        const int by = k * blockH_, h = BlockHeight(k);
+        // Row means after the row step, per block.
+        std::vector<double> stretch(static_cast<size_t>(cols_));
+        means_.assign(static_cast<size_t>(h) * blocks_, 0.0);
+        hasMean_.assign(static_cast<size_t>(h) * blocks_, 0);
+        // Each stretch's first and last value after the row step (the seams' pixels).
+        firstValue_.assign(static_cast<size_t>(h) * blocks_, 0.0);
+        lastValue_.assign(static_cast<size_t>(h) * blocks_, 0.0);
+        for (int i = 0; i < h; ++i) {
+            const double* in = s_.RowPtr(by + i);
+            for (int b = 0; b < blocks_; ++b) {
+                const int bx = b * blockW_, w = BlockWidth(b);
+                const size_t at = static_cast<size_t>(i) * blocks_ + b;
+                if (!Unwrapped(k, b)) {
+                    firstValue_[at] = in[bx];
+                    lastValue_[at] = in[bx + w - 1];
+                    continue;
+                }
+                double sum;
+                int count;
+                UnwrapStretch(in, stretch.data(), bx, w, sum, count);
+                firstValue_[at] = stretch[bx];
+                lastValue_[at] = stretch[bx + w - 1];
+                if (count > 0) {
+                    means_[static_cast<size_t>(i) * blocks_ + b] = sum / count;
+                    hasMean_[static_cast<size_t>(i) * blocks_ + b] = 1;
+                }
+            }
+            if (op_.IsCancelled()) return false;
+        }
+        // Row alignment: the ±2π changes of O from row to row.
+        for (int b = 0; b < blocks_; ++b) {
+            if (!Unwrapped(k, b)) continue;
+            for (int i = 1; i < h; ++i) {
+                const size_t here = static_cast<size_t>(i) * blocks_ + b, above = here - blocks_;
+                const double d = (hasMean_[here] && hasMean_[above])
+                                     ? Phase(means_[here]) - Phase(means_[above])
+                                     : 0.0;
+                rowStep_[static_cast<size_t>(by + i) * blocks_ + b] =
+                    d > kPi ? -1 : (d < -kPi ? 1 : 0);
+            }
+        }
+        // O of every row and block of the block row.
+        offsets_.assign(static_cast<size_t>(h) * blocks_, 0.0);
+        for (int i = 1; i < h; ++i) {
+            double* here = offsets_.data() + static_cast<size_t>(i) * blocks_;
+            std::copy(here - blocks_, here, here);
+            Step(by + i, here);
+        }
+        // Horizontal seams, blocks left to right: the pixel left of the seam as it is after
+        // the previous block's shift, the block's first pixel as it is before its own.
+        std::vector<double> left(static_cast<size_t>(cols_)), right(static_cast<size_t>(cols_));
+        for (int b = 1; b < blocks_; ++b) {
+            const int bx = b * blockW_;
+            double sum = 0.0;
+            int64_t count = 0;
+            for (int i = 0; i < h; ++i) {
+                const double* in = s_.RowPtr(by + i);
+                if (!Valid(in[bx - 1]) || !Valid(in[bx])) continue;
+                const size_t at = static_cast<size_t>(i) * blocks_ + b;
+                const double l = AfterAlignment(lastValue_[at - 1], offsets_[at - 1]);
+                const double shiftL = blockTurns_[static_cast<size_t>(k) * blocks_ + b - 1];
+                const double lv = shiftL != 0.0 ? l + kTwoPi * shiftL * scale_ : l;
+                const double rv = AfterAlignment(firstValue_[at], offsets_[at]);
+                sum += Turns(lv, rv);
+                ++count;
+            }
+            blockTurns_[static_cast<size_t>(k) * blocks_ + b] =
+                count == 0 ? 0.0 : std::round(sum / static_cast<double>(count));
+        }
+        // Vertical seam with the block row above, over every column.
+        if (k > 0) {
+            FinalRow(by - 1, left.data(), aboveOffsets_.data());
+            FinalRow(by, right.data(), offsets_.data(), false);
+            double sum = 0.0;
+            int64_t count = 0;
+            for (int c = 0; c < cols_; ++c)
+                if (Valid(left[c]) && Valid(right[c])) {
+                    sum += Turns(left[c], right[c]);
+                    ++count;
+                }
+            rowTurns_[static_cast<size_t>(k)] =
+                count == 0 ? 0.0 : std::round(sum / static_cast<double>(count));
+        }
+        // The last row's O, for the seam with the next block row.
+        aboveOffsets_.assign(offsets_.end() - blocks_, offsets_.end());
+        return true;
+    }
+
+    // A value after the row step, after the row alignment O (blocks left alone have O = 0).
+    double AfterAlignment(double value, double offset) const {
+        return offset != 0.0 ? value + offset * scale_ : value;
+    }
+
+    Surface& s_;
+    const int rows_, cols_;
+    const double scale_;
+    const bool unitScale_ = scale_ == 1.0;
+    ILongOperation& op_;
+    int blockW_ = 1, blockH_ = 1, blocks_ = 1;
+    std::vector<int8_t> rowStep_;     // per row and block: the change of O entering the row
+    std::vector<double> blockTurns_;  // per block row and block: m
+    std::vector<double> rowTurns_;    // per block row: M
+    std::vector<double> means_;       // per row of the current block row and block
+    std::vector<char> hasMean_;
+    std::vector<double> firstValue_;  // per row of the current block row and block
+    std::vector<double> lastValue_;
+    std::vector<double> offsets_;       // O per row of the current block row and block
+    std::vector<double> aboveOffsets_;  // O of the last row of the block row above
+};
+
+}  // namespace
+
+bool UnwrapPhase(Surface& surface, ILongOperation& op) {
+    EndOnExit end(op);
+    op.SetText("Unwrapping phase...");
+    const double scale = surface.GetTransform1D().intrinsicScale;
+    if (!std::isfinite(scale) || scale == 0.0) return false;  // no phase can be read
+    UnwrapPlan plan(surface, scale, op);
+    if (!plan.Plan()) return false;
+    plan.Apply();
+    surface.RebuildStats();
+    return true;
+}
+
+}  // namespace orvane
