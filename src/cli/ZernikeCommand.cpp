@@ -138,7 +138,7 @@ int Run(const std::vector<std::string>& raw) {
 
 Registrar zernike({"zernike",
                    "zernike FILE [--terms N] [--mask FILE.msk] [--radius R] [--json]",
-                   "fit Zernike terms 0 … N−1 (default 36) and report coefficients and Seidel "
+                   "fit Zernike terms 0 ... N-1 (default 36) and report coefficients and Seidel "
                    "aberrations",
                    Run});
 

@@ -71,12 +71,29 @@ std::vector<std::string> Arguments::Positional() const {
 
 namespace {
 
+// Commands register themselves in no fixed order; help lists them in the order a user meets
+// them, any others after.
+std::vector<const Command*> HelpOrder() {
+    static const char* order[] = {"info",  "convert", "zernike", "remove",   "crop",
+                                  "erode", "resample", "combine", "stitch", "phase"};
+    std::vector<const Command*> listed;
+    for (const char* name : order)
+        for (const Command& c : Commands())
+            if (c.name == name) listed.push_back(&c);
+    for (const Command& c : Commands()) {
+        bool known = false;
+        for (const char* name : order) known = known || c.name == name;
+        if (!known) listed.push_back(&c);
+    }
+    return listed;
+}
+
 void PrintHelp(FILE* out) {
     std::fprintf(out,
                  "orvane-cli: read, convert and analyse optical surface measurements.\n\n"
                  "Usage: orvane-cli COMMAND [ARGUMENTS]\n\nCommands:\n");
-    for (const Command& c : Commands())
-        std::fprintf(out, "  %-60s %s\n", c.usage.c_str(), c.summary.c_str());
+    for (const Command* c : HelpOrder())
+        std::fprintf(out, "  %s\n      %s\n", c->usage.c_str(), c->summary.c_str());
     std::fprintf(out,
                  "\nExit status: 0 on success, 1 when the work failed, 2 for a usage error.\n");
 }
