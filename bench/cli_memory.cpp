@@ -37,7 +37,8 @@ std::string MakeFile() {
         double* row = s.RowPtr(r);
         for (int c = 0; c < kSide; ++c)
             row[c] = (r % 97 == 0 && c % 89 == 0) ? orvane::InvalidPixelValue
-                                                  : std::sin(r * 0.01) * std::cos(c * 0.013) + 1e-3 * ((r * 7919 + c * 104729) % 1000);
+                                                  : std::sin(r * 0.01) * std::cos(c * 0.013) +
+                                                        1e-3 * ((r * 7919 + c * 104729) % 1000);
     }
     s.RebuildStats();
     orvane::OrvaneBinarySurfaceFile service;

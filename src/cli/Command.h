@@ -36,7 +36,7 @@ struct Registrar {
 class Arguments {
 public:
     explicit Arguments(const std::vector<std::string>& args);
-    bool Flag(const std::string& name);                      // removes it when present
+    bool Flag(const std::string& name);                        // removes it when present
     bool Option(const std::string& name, std::string& value);  // removes "--name value"
     double Number(const std::string& name, double fallback);
     int Integer(const std::string& name, int fallback);

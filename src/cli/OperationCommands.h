@@ -19,7 +19,9 @@ namespace orvane::cli {
 
 // Writes `data` to `path`; the save replaces an existing file only once everything was
 // written (see StoreThroughService), so a failed save leaves it as it was.
-inline bool SaveWhole(const std::string& path, LoadedData& data) { return SaveAny(path, data); }
+inline bool SaveWhole(const std::string& path, LoadedData& data) {
+    return SaveAny(path, data);
+}
 
 inline bool SaveWholeSurface(const std::string& path, Surface& surface,
                              const std::string& sourcePath = {}) {

@@ -18,10 +18,14 @@ namespace {
 
 const char* StatusName(ZernikeFitStatus status) {
     switch (status) {
-        case ZernikeFitStatus::FitOk: return "FitOk";
-        case ZernikeFitStatus::FitNoRadius: return "FitNoRadius";
-        case ZernikeFitStatus::FitNoTerms: return "FitNoTerms";
-        case ZernikeFitStatus::FitFailed: return "FitFailed";
+        case ZernikeFitStatus::FitOk:
+            return "FitOk";
+        case ZernikeFitStatus::FitNoRadius:
+            return "FitNoRadius";
+        case ZernikeFitStatus::FitNoTerms:
+            return "FitNoTerms";
+        case ZernikeFitStatus::FitFailed:
+            return "FitFailed";
     }
     return "FitFailed";
 }
@@ -42,14 +46,17 @@ std::vector<SeidelLine> SeidelLines(const Zernike& z) {
     if (n > 2) lines.push_back({"tilt", "Tilt", z.TiltMagnitude(), z.TiltAngle()});
     if (n > 3) lines.push_back({"focus", "Focus", z.Focus(), none});
     if (n > 5)
-        lines.push_back({"astigmatism", "Astigmatism", z.AstigmatismMagnitude(), z.AstigmatismAngle()});
+        lines.push_back(
+            {"astigmatism", "Astigmatism", z.AstigmatismMagnitude(), z.AstigmatismAngle()});
     if (n > 7) lines.push_back({"coma", "Coma", z.ComaMagnitude(), z.ComaAngle()});
     if (n > 8) lines.push_back({"spherical", "Spherical", z.Spherical(), none});
     return lines;
 }
 
 // Reports convert angles with this value of π, so the printed degrees match the program's.
-double Degrees(double radians) { return radians * 180.0 / 3.1415926; }
+double Degrees(double radians) {
+    return radians * 180.0 / 3.1415926;
+}
 
 std::string JsonText(const std::string& text) {
     std::string out = "\"";
@@ -92,9 +99,9 @@ int Run(const std::vector<std::string>& raw) {
     const double ls = t.xScale;
     const bool ok = result.status == ZernikeFitStatus::FitOk;
     if (json) {
-        std::string out = Format("{\"status\": \"%s\", \"points\": %d, \"radius\": %.17g, ",
-                                 StatusName(result.status), result.points,
-                                 z.normalizationRadius * ls);
+        std::string out =
+            Format("{\"status\": \"%s\", \"points\": %d, \"radius\": %.17g, ",
+                   StatusName(result.status), result.points, z.normalizationRadius * ls);
         std::string coefficients = "[", names = "[";
         for (int j = 0; ok && j < z.Count(); ++j) {
             if (j > 0) coefficients += ", ", names += ", ";
@@ -109,7 +116,8 @@ int Run(const std::vector<std::string>& raw) {
         bool first = true;
         for (const SeidelLine& s : ok ? SeidelLines(z) : std::vector<SeidelLine>{}) {
             out += Format("%s\"%s\": %.17g", first ? "" : ", ", s.key, s.magnitude * hs);
-            if (!std::isnan(s.angle)) out += Format(", \"%s_angle\": %.17g", s.key, Degrees(s.angle));
+            if (!std::isnan(s.angle))
+                out += Format(", \"%s_angle\": %.17g", s.key, Degrees(s.angle));
             first = false;
         }
         std::printf("%s}}\n", out.c_str());
@@ -136,8 +144,7 @@ int Run(const std::vector<std::string>& raw) {
     return kOk;
 }
 
-Registrar zernike({"zernike",
-                   "zernike FILE [--terms N] [--mask FILE.msk] [--radius R] [--json]",
+Registrar zernike({"zernike", "zernike FILE [--terms N] [--mask FILE.msk] [--radius R] [--json]",
                    "fit Zernike terms 0 ... N-1 (default 36) and report coefficients and Seidel "
                    "aberrations",
                    Run});

@@ -17,8 +17,12 @@ std::vector<Command>& Table() {
 }
 }  // namespace
 
-void RegisterCommand(Command command) { Table().push_back(std::move(command)); }
-const std::vector<Command>& Commands() { return Table(); }
+void RegisterCommand(Command command) {
+    Table().push_back(std::move(command));
+}
+const std::vector<Command>& Commands() {
+    return Table();
+}
 
 Arguments::Arguments(const std::vector<std::string>& args) : args_(args) {}
 
@@ -49,7 +53,8 @@ double Arguments::Number(const std::string& name, double fallback) {
     std::string text;
     if (!Option(name, text)) return fallback;
     double value = 0.0;
-    if (!TryParseDouble(text, value)) throw UsageError{name + " needs a number, not \"" + text + "\""};
+    if (!TryParseDouble(text, value))
+        throw UsageError{name + " needs a number, not \"" + text + "\""};
     return value;
 }
 
@@ -74,7 +79,7 @@ namespace {
 // Commands register themselves in no fixed order; help lists them in the order a user meets
 // them, any others after.
 std::vector<const Command*> HelpOrder() {
-    static const char* order[] = {"info",  "convert", "zernike", "remove",   "crop",
+    static const char* order[] = {"info",  "convert",  "zernike", "remove", "crop",
                                   "erode", "resample", "combine", "stitch", "phase"};
     std::vector<const Command*> listed;
     for (const char* name : order)

@@ -21,7 +21,8 @@ void CCoordinateData::MergeFiducials(ICoordinateData& source) {
     for (size_t i = 0; i < groups.size(); ++i) {
         XYPointSet mapped;
         mapped.reserve(groups[i].size());
-        for (const XYPoint& p : groups[i]) mapped.push_back(transform_.ToPixel(from.ToIntrinsic(p)));
+        for (const XYPoint& p : groups[i])
+            mapped.push_back(transform_.ToPixel(from.ToIntrinsic(p)));
         labels_.push_back(i < labels.size() ? labels[i] : FiducialLabel{});
         groups_.push_back(std::move(mapped));
     }

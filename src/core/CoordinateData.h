@@ -40,7 +40,9 @@ public:
     const std::vector<FiducialLabel>& FiducialLabels() const {
         return const_cast<ICoordinateData*>(this)->GetFiducialLabels();
     }
-    const Transform2D& Transform() const { return const_cast<ICoordinateData*>(this)->GetTransform2D(); }
+    const Transform2D& Transform() const {
+        return const_cast<ICoordinateData*>(this)->GetTransform2D();
+    }
     const Transform1D& HeightUnits() const {
         return const_cast<ICoordinateData*>(this)->GetTransform1D();
     }
@@ -71,19 +73,33 @@ private:
 };
 
 // Forwards the coordinate-data operations of a data object to its CCoordinateData member.
-#define ORVANE_FORWARD_COORDINATE_DATA(member)                                                   \
-    std::vector<XYPointSet>& GetFiducialGroups() override { return member.GetFiducialGroups(); } \
-    std::vector<FiducialLabel>& GetFiducialLabels() override {                                   \
-        return member.GetFiducialLabels();                                                       \
-    }                                                                                            \
-    Transform2D& GetTransform2D() override { return member.GetTransform2D(); }                   \
-    Transform1D& GetTransform1D() override { return member.GetTransform1D(); }                   \
-    void CopyCoordinateData(ICoordinateData& source) override {                                  \
-        member.CopyCoordinateData(source);                                                       \
-    }                                                                                            \
-    const std::string& GetNotes() const override { return member.GetNotes(); }                  \
-    void SetNotes(const std::string& notes) override { member.SetNotes(notes); }                 \
-    void MergeFiducials(ICoordinateData& source) override { member.MergeFiducials(source); }     \
-    CCoordinateData& CoordinateData() { return member; }
+#define ORVANE_FORWARD_COORDINATE_DATA(member)                  \
+    std::vector<XYPointSet>& GetFiducialGroups() override {     \
+        return member.GetFiducialGroups();                      \
+    }                                                           \
+    std::vector<FiducialLabel>& GetFiducialLabels() override {  \
+        return member.GetFiducialLabels();                      \
+    }                                                           \
+    Transform2D& GetTransform2D() override {                    \
+        return member.GetTransform2D();                         \
+    }                                                           \
+    Transform1D& GetTransform1D() override {                    \
+        return member.GetTransform1D();                         \
+    }                                                           \
+    void CopyCoordinateData(ICoordinateData& source) override { \
+        member.CopyCoordinateData(source);                      \
+    }                                                           \
+    const std::string& GetNotes() const override {              \
+        return member.GetNotes();                               \
+    }                                                           \
+    void SetNotes(const std::string& notes) override {          \
+        member.SetNotes(notes);                                 \
+    }                                                           \
+    void MergeFiducials(ICoordinateData& source) override {     \
+        member.MergeFiducials(source);                          \
+    }                                                           \
+    CCoordinateData& CoordinateData() {                         \
+        return member;                                          \
+    }
 
 }  // namespace orvane

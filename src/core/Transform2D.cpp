@@ -73,7 +73,9 @@ void Transform2D::Rotate(double angle) {
     UpdateInverse();
 }
 
-bool Transform2D::IsRotated() const { return std::fabs(a[1]) > 1e-10 || std::fabs(a[3]) > 1e-10; }
+bool Transform2D::IsRotated() const {
+    return std::fabs(a[1]) > 1e-10 || std::fabs(a[3]) > 1e-10;
+}
 
 bool Transform2D::HasSquarePixels() const {
     double u = std::hypot(a[0], a[3]);

@@ -135,7 +135,8 @@ std::string TemporaryPathBeside(const std::string& path) {
     std::filesystem::path folder = target.parent_path();
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = "." + target.filename().string() + "." + std::to_string(rd() % 1000000) + ".tmp";
+        std::string name =
+            "." + target.filename().string() + "." + std::to_string(rd() % 1000000) + ".tmp";
         std::filesystem::path candidate = folder / name;
         // Claim the name so that no other save picks it; the service then rewrites it.
         int fd = ::open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);

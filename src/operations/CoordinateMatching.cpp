@@ -46,11 +46,13 @@ bool MatchFiducialGroup(Transform2D& document, const XYPointSet& existing,
     EndOnExit end(progress);
     progress.SetText("Please wait...");
     size_t n = std::min(existing.size(), target.size());
-    std::vector<XYPoint> sources(existing.begin(), existing.begin() + static_cast<std::ptrdiff_t>(n));
+    std::vector<XYPoint> sources(existing.begin(),
+                                 existing.begin() + static_cast<std::ptrdiff_t>(n));
     std::vector<XYPoint> destinations;
     destinations.reserve(n);
     for (size_t i = 0; i < n; ++i) destinations.push_back(targetTransform.ToIntrinsic(target[i]));
-    bool fitted = FitToPoints(document, destinations, sources, targetTransform.intrinsicUnits, progress);
+    bool fitted =
+        FitToPoints(document, destinations, sources, targetTransform.intrinsicUnits, progress);
     document.xScale = targetTransform.xScale;
     document.xUnits = targetTransform.xUnits;
     document.yScale = targetTransform.yScale;
@@ -85,8 +87,10 @@ bool MatchFile(ICoordinateData& data, const std::string& path, ILongOperation& p
     }
     if (!service) return false;
     std::unique_ptr<ICoordinateData> source;
-    if (service->IsSurfaceFormat()) source = std::make_unique<Surface>();
-    else source = std::make_unique<Image>();
+    if (service->IsSurfaceFormat())
+        source = std::make_unique<Surface>();
+    else
+        source = std::make_unique<Image>();
     if (!LoadThroughService(*service, *source, path, progress)) return false;
     data.GetTransform2D() = source->GetTransform2D();
     return true;

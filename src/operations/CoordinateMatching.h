@@ -12,9 +12,9 @@ namespace orvane {
 // How an existing fiducial group pairs with a target group: the first n points of each, and
 // the RMS distance between them in the document's interpreted X unit.
 struct FiducialPairing {
-    int count = 0;                  // n, the smaller of the two point counts
+    int count = 0;                   // n, the smaller of the two point counts
     bool sameIntrinsicUnits = true;  // the error is meaningful only then
-    double rmsError = 0.0;          // √(Σ|T_doc(p_i) − T_target(q_i)|² / n) × doc xScale
+    double rmsError = 0.0;           // √(Σ|T_doc(p_i) − T_target(q_i)|² / n) × doc xScale
 };
 
 // Pairs `existing` (pixel points of the document) with `target` (pixel points of the target

@@ -1,11 +1,11 @@
 // printf-style formatting and number parsing pinned to the C locale.
 #include "platform/Format.h"
 
+#include <locale.h>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 
 namespace orvane {
 namespace {

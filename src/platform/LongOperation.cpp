@@ -1,15 +1,17 @@
 // Console progress bar for the command-line tool.
 #include "platform/LongOperation.h"
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 namespace orvane {
 
 ConsoleLongOperation::ConsoleLongOperation(std::string text)
     : text_(std::move(text)), terminal_(isatty(STDERR_FILENO) != 0) {}
 
-ConsoleLongOperation::~ConsoleLongOperation() { End(); }
+ConsoleLongOperation::~ConsoleLongOperation() {
+    End();
+}
 
 void ConsoleLongOperation::Begin() {
     if (started_) End();

@@ -21,13 +21,17 @@ IMessageSink& Current() {
 
 }  // namespace
 
-void ShowMessage(const std::string& text, MessageKind kind) { Current().Show(text, kind); }
+void ShowMessage(const std::string& text, MessageKind kind) {
+    Current().Show(text, kind);
+}
 
 Answer AskQuestion(const std::string& text, Buttons buttons, const std::string& title) {
     return Current().Ask(text, title, buttons);
 }
 
-IMessageSink* SetMessageSink(IMessageSink* sink) { return currentSink.exchange(sink); }
+IMessageSink* SetMessageSink(IMessageSink* sink) {
+    return currentSink.exchange(sink);
+}
 
 void ConsoleMessageSink::Show(const std::string& text, MessageKind kind) {
     const char* prefix = kind == MessageKind::Error ? "error: " : "";
@@ -45,7 +49,9 @@ Answer ConsoleMessageSink::Ask(const std::string& text, const std::string& title
 
 RecordingMessageSink::RecordingMessageSink() : previous_(SetMessageSink(this)) {}
 
-RecordingMessageSink::~RecordingMessageSink() { SetMessageSink(previous_); }
+RecordingMessageSink::~RecordingMessageSink() {
+    SetMessageSink(previous_);
+}
 
 void RecordingMessageSink::Show(const std::string& text, MessageKind) {
     std::lock_guard lock(mutex_);

@@ -14,18 +14,31 @@ constexpr unsigned kParseFlags =
 void Escape(std::string& out, const char* text, bool attribute) {
     for (const char* p = text; *p; ++p) {
         switch (*p) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
             case '"':
-                if (attribute) { out += "&quot;"; break; }
+                if (attribute) {
+                    out += "&quot;";
+                    break;
+                }
                 out += *p;
                 break;
             case '\'':
-                if (attribute) { out += "&apos;"; break; }
+                if (attribute) {
+                    out += "&apos;";
+                    break;
+                }
                 out += *p;
                 break;
-            default: out += *p;
+            default:
+                out += *p;
         }
     }
 }
@@ -43,7 +56,8 @@ void WriteElement(std::string& out, const pugi::xml_node& node) {
     bool hasElements = false;
     std::string text;
     for (const pugi::xml_node& child : node.children()) {
-        if (child.type() == pugi::node_element) hasElements = true;
+        if (child.type() == pugi::node_element)
+            hasElements = true;
         else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
             text += child.value();
     }

@@ -41,8 +41,8 @@ TEST(VendorConvertTest, ZygoToZygoKeepsTheInstrumentHeaderAndTheHeightsToACount)
     test::CliResult b = RunCli({"info", dir.File("copy.dat"), "--json"});
     ASSERT_EQ(b.status, 0) << b.err;
     auto before = test::ParseFlatJson(a.out), after = test::ParseFlatJson(b.out);
-    for (const char* key : {"rows", "cols", "valid", "height_units", "lateral_units",
-                            "pixel_width", "pixel_height"})
+    for (const char* key :
+         {"rows", "cols", "valid", "height_units", "lateral_units", "pixel_width", "pixel_height"})
         EXPECT_EQ(after[key], before[key]) << key;
     // Written counts are whole counts of λ·S/R with λ = 1 µm, S = 0.5, R = 32768: 1.5e-5 micron.
     const double count = 1e-6 * 0.5 / 32768 * 1e6;

@@ -68,7 +68,8 @@ TEST(ZernikeCommandTest, RecoversKnownCoefficientsInDisplayedUnits) {
     TempDir dir;
     Save(s, dir.File("z.srf"));
 
-    test::CliResult r = RunCli({"zernike", dir.File("z.srf"), "--terms", "9", "--radius", "20", "--json"});
+    test::CliResult r =
+        RunCli({"zernike", dir.File("z.srf"), "--terms", "9", "--radius", "20", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"status\": \"FitOk\""), std::string::npos) << r.out;
     std::vector<double> got = JsonArray(r.out, "coefficients");
@@ -106,7 +107,8 @@ TEST(ZernikeCommandTest, AMaskLeavesOnlyTheUnmaskedPixelsToFit) {
     mask.Append(std::move(circle));
     ASSERT_TRUE(WriteMaskFile(dir.File("aperture.msk"), mask));
 
-    test::CliResult plain = RunCli({"zernike", dir.File("z.srf"), "--terms", "4", "--radius", "20", "--json"});
+    test::CliResult plain =
+        RunCli({"zernike", dir.File("z.srf"), "--terms", "4", "--radius", "20", "--json"});
     ASSERT_EQ(plain.status, 0);
     EXPECT_GT(JsonNumber(plain.out, "residual_rms"), 1.0);
     test::CliResult r = RunCli({"zernike", dir.File("z.srf"), "--terms", "4", "--radius", "20",

@@ -23,17 +23,18 @@ void ExpectTable(const CMaskRectangle& polygon, const std::vector<Case>& cases) 
 
 TEST(MaskRectangleTest, SquareCountsLeftEdgesOnlyAndNoHorizontalEdges) {
     const CMaskRectangle square = Polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
-    ExpectTable(square, {
-                            {{2, 2}, true},
-                            {{5, 2}, false},
-                            {{-1, 2}, false},
-                            {{0, 2}, false},  // on the left edge: its crossing is not left of x
-                            {{4, 2}, true},   // on the right edge: the left edge is counted
-                            {{2, 0}, true},   // on the bottom edge: edges count from their lower end
-                            {{2, 4}, false},  // on the top edge: up to, not including, the upper end
-                            {{0, 0}, false},
-                            {{4, 4}, false},
-                        });
+    ExpectTable(square,
+                {
+                    {{2, 2}, true},
+                    {{5, 2}, false},
+                    {{-1, 2}, false},
+                    {{0, 2}, false},  // on the left edge: its crossing is not left of x
+                    {{4, 2}, true},   // on the right edge: the left edge is counted
+                    {{2, 0}, true},   // on the bottom edge: edges count from their lower end
+                    {{2, 4}, false},  // on the top edge: up to, not including, the upper end
+                    {{0, 0}, false},
+                    {{4, 4}, false},
+                });
 }
 
 TEST(MaskRectangleTest, LinesThroughVerticesCrossTheOutlineOnce) {

@@ -25,9 +25,9 @@ TEST(CoordinateMatchingTest, PairingUsesTheShorterGroupAndTheDocumentsUnits) {
     EXPECT_EQ(p.count, 3);
     // Distances 1, 1 and √2 → RMS √(4/3), times the X scale 2.
     EXPECT_NEAR(p.rmsError, std::sqrt(4.0 / 3.0) * 2.0, 1e-12);
-    EXPECT_EQ(PairingText("A", "B", p, doc),
-              "A <--> B  3 fiducials  RMS distance error: " +
-                  std::to_string(std::sqrt(4.0 / 3.0) * 2.0) + " um");
+    EXPECT_EQ(PairingText("A", "B", p, doc), "A <--> B  3 fiducials  RMS distance error: " +
+                                                 std::to_string(std::sqrt(4.0 / 3.0) * 2.0) +
+                                                 " um");
     target.intrinsicUnits = "mm";
     EXPECT_EQ(PairingText("A", "B", PairFiducialGroups(doc, existing, target, targets), doc),
               "A <--> B  3 fiducials");
@@ -64,7 +64,8 @@ TEST(CoordinateMatchingTest, MatchFileCopiesTheFilesTransformOrSaysWhyNot) {
     source.GetTransform2D().intrinsicUnits = "mm";
     OrvaneBinarySurfaceFile service;
     NullLongOperation op;
-    ASSERT_TRUE(service.Serialize(source, FileRef{dir.File("ref.srf"), {}}, SerializeMode::Store, op));
+    ASSERT_TRUE(
+        service.Serialize(source, FileRef{dir.File("ref.srf"), {}}, SerializeMode::Store, op));
 
     Surface doc(3, 3);
     ASSERT_TRUE(MatchFile(doc, dir.File("ref.srf"), op));
@@ -75,9 +76,9 @@ TEST(CoordinateMatchingTest, MatchFileCopiesTheFilesTransformOrSaysWhyNot) {
     EXPECT_FALSE(MatchFile(doc, dir.File("ref.txt"), op));
     test::WriteFileBytes(dir.File("empty.eif"), "");
     EXPECT_FALSE(MatchFile(doc, dir.File("empty.eif"), op));
-    EXPECT_EQ(sink.Messages(), (std::vector<std::string>{
-                                   "txt is not a valid surface or image file extension.",
-                                   "File is empty."}));
+    EXPECT_EQ(sink.Messages(),
+              (std::vector<std::string>{"txt is not a valid surface or image file extension.",
+                                        "File is empty."}));
     EXPECT_EQ(doc.GetTransform2D(), before);
 }
 

@@ -20,7 +20,8 @@ TEST(XmlTest, WritesOneElementPerLineWithCrLfAndNoIndentation) {
               "<Empty/>\r\n"
               "</Group>\r\n"
               "</Root>\r\n");
-    EXPECT_EQ(WriteXml(doc, "<?xml version=\"1.0\"?>").substr(0, 23), "<?xml version=\"1.0\"?>\r\n");
+    EXPECT_EQ(WriteXml(doc, "<?xml version=\"1.0\"?>").substr(0, 23),
+              "<?xml version=\"1.0\"?>\r\n");
 }
 
 TEST(XmlTest, ReadingKeepsLineEndsAndBlanksOfTexts) {

@@ -55,13 +55,17 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void PutU8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
+void PutU8(std::string& out, uint8_t v) {
+    out.push_back(static_cast<char>(v));
+}
 
 void PutU32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-void PutI32(std::string& out, int32_t v) { PutU32(out, static_cast<uint32_t>(v)); }
+void PutI32(std::string& out, int32_t v) {
+    PutU32(out, static_cast<uint32_t>(v));
+}
 
 void PutF64(std::string& out, double v) {
     uint64_t bits;
@@ -98,8 +102,10 @@ namespace {
 std::string ShellQuote(const std::string& text) {
     std::string out = "'";
     for (char c : text) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }
@@ -145,7 +151,11 @@ std::map<std::string, std::string> ParseFlatJson(const std::string& text) {
     return out;
 }
 
-std::string SamplesDir() { return ORVANE_SAMPLES_DIR; }
-std::string TestDataDir() { return ORVANE_TEST_DATA_DIR; }
+std::string SamplesDir() {
+    return ORVANE_SAMPLES_DIR;
+}
+std::string TestDataDir() {
+    return ORVANE_TEST_DATA_DIR;
+}
 
 }  // namespace orvane::test

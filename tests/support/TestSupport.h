@@ -45,8 +45,14 @@ std::string ZlibContainer(const std::string& payload);
 // IsCancelled calls.
 class RecordingLongOperation : public ILongOperation {
 public:
-    void Begin() override { ++begins; started = true; }
-    void End() override { ++ends; started = false; }
+    void Begin() override {
+        ++begins;
+        started = true;
+    }
+    void End() override {
+        ++ends;
+        started = false;
+    }
     void SetProgress(int percent) override { percents.push_back(percent); }
     void SetText(const std::string& text) override { texts.push_back(text); }
     bool IsCancelled() override {
