@@ -2,11 +2,16 @@
 // whole-row byte swapping, for the foreign binary surface formats.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "core/Surface.h"
+#include "platform/LongOperation.h"
 
 namespace orvane {
 
@@ -119,6 +124,36 @@ private:
     uint64_t size_ = 0;
     uint64_t position_ = 0;
 };
+
+// Reads a rows × cols grid of fixed-size raw values into the surface's rows, a block of whole
+// rows at a time (small enough to stay in cache), and rebuilds its statistics in row-major
+// order. `convert(raw, out, cols)` turns one raw row into heights (InvalidPixelValue for
+// invalid ones). The surface must already be sized; after row r the progress is
+// percent(r, rows). False at a short read (the rows read so far stay).
+template <typename Convert>
+bool ReadGridRows(BinaryFileReader& in, ISurface& surface, int rows, int cols, size_t bytesPerValue,
+                  Convert convert, ILongOperation& op,
+                  int (*percent)(int64_t done, int64_t count) = UnitPercent) {
+    constexpr size_t kBlockBytes = size_t{1} << 18;
+    Stats& stats = surface.GetStats();
+    stats.Reset();
+    if (rows <= 0 || cols <= 0) return true;
+    stats.Reserve(static_cast<int64_t>(rows) * cols);
+    const size_t rowBytes = static_cast<size_t>(cols) * bytesPerValue;
+    const int blockRows = static_cast<int>(std::max<size_t>(1, kBlockBytes / rowBytes));
+    std::vector<unsigned char> block(static_cast<size_t>(std::min(blockRows, rows)) * rowBytes);
+    for (int first = 0; first < rows; first += blockRows) {
+        const int count = std::min(blockRows, rows - first);
+        if (!in.Read(block.data(), static_cast<size_t>(count) * rowBytes)) return false;
+        for (int i = 0; i < count; ++i) {
+            double* out = surface.RowPtr(first + i);
+            convert(block.data() + static_cast<size_t>(i) * rowBytes, out, cols);
+            stats.AddValid(out, cols, InvalidPixelValue);
+            op.SetProgress(percent(first + i, rows));
+        }
+    }
+    return true;
+}
 
 // Writes a file front to back; the first failure sticks, and Close reports whether every byte
 // reached the file.

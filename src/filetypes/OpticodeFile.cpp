@@ -38,7 +38,6 @@ constexpr double kAspectSquared = 0.727609;
 constexpr float kWrittenWavelength = 0.6328f;
 constexpr float kWrittenWaveFactor = 0.5f;
 constexpr double kLargestScaledValue = 32766.0;
-constexpr size_t kBlockBytes = size_t{1} << 18;
 
 enum class HeaderRead { Ok, Refused, EndOfFile };
 
@@ -242,33 +241,17 @@ bool Load(ISurface& surface, Header& kept, const std::string& path, const std::s
     }
     surface.SetSize(rows, cols);
     surface.ResizeStorage(rows, cols);
-    Stats& stats = surface.GetStats();
-    stats.Reset();
-    stats.Reserve(pixels);
-    if (pixels > 0) {
-        // Whole rows at a time: read a block of rows (small enough to stay in cache), then
-        // swap and convert each row in one loop.
-        size_t rowBytes = static_cast<size_t>(cols) * 2;
-        int blockRows = static_cast<int>(std::max<size_t>(1, kBlockBytes / rowBytes));
-        std::vector<unsigned char> block(static_cast<size_t>(std::min(blockRows, rows)) * rowBytes);
-        for (int first = 0; first < rows; first += blockRows) {
-            int count = std::min(blockRows, rows - first);
-            if (!in.Read(block.data(), static_cast<size_t>(count) * rowBytes)) {
-                ShowUnexpectedEnd(path);
-                return false;
-            }
-            for (int i = 0; i < count; ++i) {
-                const unsigned char* raw = block.data() + static_cast<size_t>(i) * rowBytes;
-                double* out = surface.RowPtr(first + i);
-                for (int c = 0; c < cols; ++c) {
-                    auto v = static_cast<int16_t>(LoadU16LE(raw + 2 * static_cast<size_t>(c)));
-                    out[c] = v == kInvalidCount ? InvalidPixelValue : static_cast<double>(v);
-                }
-                stats.AddValid(out, cols, InvalidPixelValue);
-                op.SetProgress(UnitPercent(first + i, rows));
-            }
+    auto convert = [](const unsigned char* raw, double* out, int n) {
+        for (int c = 0; c < n; ++c) {
+            auto v = static_cast<int16_t>(LoadU16LE(raw + 2 * static_cast<size_t>(c)));
+            out[c] = v == kInvalidCount ? InvalidPixelValue : static_cast<double>(v);
         }
+    };
+    if (!ReadGridRows(in, surface, rows, cols, 2, convert, op)) {
+        ShowUnexpectedEnd(path);
+        return false;
     }
+
     SetHeightUnits(surface, h);
     SetFiducials(surface, h);
     SetLateralUnits(surface, h);

@@ -54,7 +54,6 @@ constexpr uint32_t kMagicFormat2 = 0x881B0370;
 constexpr uint32_t kMagicFormat3 = 0x881B0371;
 constexpr int32_t kInvalidCount = 0x7FFFFFF8;
 constexpr int32_t kWrittenResolution = 32768;
-constexpr size_t kBlockBytes = size_t{1} << 18;
 
 int16_t I16(const Header& h, size_t offset) {
     return LoadI16BE(h.data() + offset);
@@ -241,32 +240,17 @@ bool Load(ISurface& surface, Header& kept, const std::string& path, const std::s
 
     surface.SetSize(rows, cols);
     surface.ResizeStorage(rows, cols);
-    Stats& stats = surface.GetStats();
-    stats.Reset();
-    stats.Reserve(pixels);
-    if (pixels > 0) {
-        // Whole rows at a time: read a block of rows (small enough to stay in cache), then
-        // swap and convert each row in one loop.
-        size_t rowBytes = static_cast<size_t>(cols) * 4;
-        int blockRows = static_cast<int>(std::max<size_t>(1, kBlockBytes / rowBytes));
-        std::vector<unsigned char> block(static_cast<size_t>(std::min(blockRows, rows)) * rowBytes);
-        for (int first = 0; first < rows; first += blockRows) {
-            int count = std::min(blockRows, rows - first);
-            if (!in.Read(block.data(), static_cast<size_t>(count) * rowBytes)) {
-                ShowUnexpectedEnd(path);
-                return false;
-            }
-            for (int i = 0; i < count; ++i) {
-                const unsigned char* raw = block.data() + static_cast<size_t>(i) * rowBytes;
-                double* out = surface.RowPtr(first + i);
-                for (int c = 0; c < cols; ++c) {
-                    int32_t v = LoadI32BE(raw + 4 * static_cast<size_t>(c));
-                    out[c] = v >= kInvalidCount ? InvalidPixelValue : static_cast<double>(v);
-                }
-                stats.AddValid(out, cols, InvalidPixelValue);
-                op.SetProgress(static_cast<int>(100 * static_cast<int64_t>(first + i) / rows));
-            }
+    auto convert = [](const unsigned char* raw, double* out, int n) {
+        for (int c = 0; c < n; ++c) {
+            int32_t v = LoadI32BE(raw + 4 * static_cast<size_t>(c));
+            out[c] = v >= kInvalidCount ? InvalidPixelValue : static_cast<double>(v);
         }
+    };
+    // This format reports 100·row ÷ rows after each row.
+    auto percent = [](int64_t row, int64_t count) { return static_cast<int>(100 * row / count); };
+    if (!ReadGridRows(in, surface, rows, cols, 4, convert, op, percent)) {
+        ShowUnexpectedEnd(path);
+        return false;
     }
 
     SetHeightUnits(surface, h);
