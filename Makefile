@@ -26,7 +26,8 @@ build-asan/build.ninja: CMakeLists.txt
 build-asan: deps build-asan/build.ninja
 	cmake --build build-asan -j $(JOBS)
 
-run: build
+run: deps build/build.ninja
+	cmake --build build -j $(JOBS) --target orvane-cli
 	./build/bin/orvane-cli --help
 
 test: build-asan
