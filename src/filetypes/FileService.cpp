@@ -36,16 +36,6 @@ void FileServiceRegistry::Register(std::unique_ptr<IFileService> service) {
     services_.push_back(std::move(service));
 }
 
-void FileServiceRegistry::Replace(std::unique_ptr<IFileService> service) {
-    for (auto& s : services_) {
-        if (ToLower(s->GetFilter()) == ToLower(service->GetFilter())) {
-            s = std::move(service);
-            return;
-        }
-    }
-    Register(std::move(service));
-}
-
 FileServiceList FileServiceRegistry::SelectServices(
     const std::function<bool(const IFileService&)>& predicate) const {
     FileServiceList list;

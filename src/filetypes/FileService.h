@@ -67,8 +67,6 @@ public:
     static FileServiceRegistry& Instance();
 
     void Register(std::unique_ptr<IFileService> service);
-    // Replaces the service registered under the same filter (keeps its place in the order).
-    void Replace(std::unique_ptr<IFileService> service);
     FileServiceList SelectServices(const std::function<bool(const IFileService&)>& predicate) const;
     FileServiceList All() const;
 
