@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "filetypes/FileService.h"
+#include "filetypes/JPGFile.h"
 #include "filetypes/TemplateChooser.h"
 #include "platform/LongOperation.h"
 #include "platform/Messages.h"
@@ -74,11 +75,14 @@ bool LoadImage(const std::string& path, Image& image) {
     return service && Load(*service, image, path);
 }
 
-bool SaveAny(const std::string& path, LoadedData& data, const std::string& templatePath) {
+bool SaveAny(const std::string& path, LoadedData& data, const std::string& templatePath,
+             int jpegQuality) {
     ICoordinateData* object = data.Data();
     if (!object) return false;
     IFileService* service = PickService(path, data.surface ? Kind::Surface : Kind::Image);
     if (!service) return false;
+    if (auto* jpeg = dynamic_cast<JPGFile*>(service); jpeg && jpegQuality >= 0)
+        jpeg->SetQuality(jpegQuality);
     if (auto* templated = dynamic_cast<TemplatedFileService*>(service)) {
         if (!templatePath.empty()) {
             if (!templated->LoadTemplate(templatePath)) return false;

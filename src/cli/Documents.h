@@ -27,7 +27,10 @@ bool LoadSurface(const std::string& path, Surface& surface);
 // for a format that takes its header from a template, the header of `templatePath` when
 // given, else that of the file the data came from when it is of the same format, else the
 // format's defaults.
-bool SaveAny(const std::string& path, LoadedData& data, const std::string& templatePath = {});
+// `jpegQuality` (0 … 100), when not negative, is the quality of a JPEG output; otherwise the
+// kept quality (30 at start) is used.
+bool SaveAny(const std::string& path, LoadedData& data, const std::string& templatePath = {},
+             int jpegQuality = -1);
 bool SaveSurface(const std::string& path, Surface& surface);
 bool LoadImage(const std::string& path, Image& image);
 bool SaveImage(const std::string& path, Image& image);

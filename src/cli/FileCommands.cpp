@@ -97,19 +97,24 @@ int Convert(const std::vector<std::string>& raw) {
     Arguments args(raw);
     std::string templatePath;
     args.Option("--template", templatePath);
+    int quality = args.Integer("--quality", -1);
+    if (quality != -1 && (quality < 0 || quality > 100))
+        throw UsageError{"--quality must be between 0 and 100"};
     std::vector<std::string> files = args.Positional();
     if (files.size() != 2) throw UsageError{"convert takes IN and OUT"};
     LoadedData data;
     if (!LoadAny(files[0], data)) return kFailed;
-    return SaveAny(files[1], data, templatePath) ? kOk : kFailed;
+    return SaveAny(files[1], data, templatePath, quality) ? kOk : kFailed;
 }
 
 Registrar info({"info", "info FILE [--json]",
                 "size, statistics, units, fiducial groups and notes of a surface or image", Info});
-Registrar convert({"convert", "convert IN OUT [--template FILE]",
-                   "read IN and write OUT, each in the format its extension names (a .dat, .h5 "
-                   "or .map OUT takes its header from FILE, or from IN when of that format)",
-                   Convert});
+Registrar convert(
+    {"convert", "convert IN OUT [--template FILE] [--quality Q]",
+     "read IN and write OUT, each in the format its extension names (a .dat, .h5 "
+     "or .map OUT takes its header from FILE, or from IN when of that format; a .jpg OUT "
+     "is written at quality Q, 30 by default)",
+     Convert});
 
 }  // namespace
 }  // namespace orvane::cli

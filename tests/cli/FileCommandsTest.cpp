@@ -125,5 +125,19 @@ TEST(FileCommandsTest, ImagesConvertBetweenFormatsAndReportTheirSize) {
     EXPECT_EQ(RunCli({"info", dir.File("frame.bmp"), "--json"}).out, info.out);
 }
 
+TEST(FileCommandsTest, JpegOutputTakesTheGivenQuality) {
+    TempDir dir;
+    std::string jpg = test::SamplesDir() + "/mlpeck-psi-frames/Image5.jpg";
+    ASSERT_EQ(RunCli({"convert", jpg, dir.File("low.jpg"), "--quality", "5"}).status, 0);
+    ASSERT_EQ(RunCli({"convert", jpg, dir.File("default.jpg")}).status, 0);
+    ASSERT_EQ(RunCli({"convert", jpg, dir.File("high.jpg"), "--quality", "95"}).status, 0);
+    size_t low = test::ReadFileBytes(dir.File("low.jpg")).size();
+    size_t normal = test::ReadFileBytes(dir.File("default.jpg")).size();
+    size_t high = test::ReadFileBytes(dir.File("high.jpg")).size();
+    EXPECT_LT(low, normal);
+    EXPECT_LT(normal, high);
+    EXPECT_EQ(RunCli({"convert", jpg, dir.File("x.jpg"), "--quality", "101"}).status, 2);
+}
+
 }  // namespace
 }  // namespace orvane
