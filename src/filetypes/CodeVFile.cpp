@@ -218,25 +218,11 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// The factor applied to every stored value before it is written: 1 when the values are whole
-// numbers an INT file holds as they are, else the one that brings the largest magnitude to
-// kLargestScaledValue.
+// 1 when the values are whole numbers an INT file holds as they are (32767 is its no-data
+// count), else the factor that brings the largest magnitude to kLargestScaledValue.
 double WriteFactor(ISurface& surface) {
-    GridSize size = surface.GetSize();
-    bool asTheyAre = true;
-    double largest = 0.0;
-    for (int r = 0; r < size.height; ++r) {
-        const double* row = surface.RowPtr(r);
-        for (int c = 0; c < size.width; ++c) {
-            double v = row[c];
-            if (v == InvalidPixelValue || !std::isfinite(v)) continue;
-            largest = std::max(largest, std::fabs(v));
-            if (v != std::trunc(v) || std::fabs(v) > 2147483647.0 || v == kWrittenNoData)
-                asTheyAre = false;
-        }
-    }
-    if (asTheyAre || largest == 0.0) return 1.0;
-    return kLargestScaledValue / largest;
+    return WholeCountFactor(surface, -2147483647.0, 2147483647.0, kWrittenNoData,
+                            kLargestScaledValue);
 }
 
 bool Store(ISurface& surface, const std::string& path, const std::string& ioPath,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -153,6 +154,27 @@ bool ReadGridRows(BinaryFileReader& in, ISurface& surface, int rows, int cols, s
         }
     }
     return true;
+}
+
+// The factor a writer of whole-number counts applies to every stored value so that no height
+// is lost: 1 when every valid value is a whole number in [lowest, highest] other than
+// `reserved` (the format's no-data count), else the factor that brings the largest magnitude
+// to `largestScaled`.
+inline double WholeCountFactor(ISurface& surface, double lowest, double highest, double reserved,
+                               double largestScaled) {
+    GridSize size = surface.GetSize();
+    bool asTheyAre = true;
+    double largest = 0.0;
+    for (int r = 0; r < size.height; ++r) {
+        const double* row = surface.RowPtr(r);
+        for (int c = 0; c < size.width; ++c) {
+            double v = row[c];
+            if (v == InvalidPixelValue || !std::isfinite(v)) continue;
+            largest = std::max(largest, std::fabs(v));
+            if (v != std::trunc(v) || v < lowest || v > highest || v == reserved) asTheyAre = false;
+        }
+    }
+    return asTheyAre || largest == 0.0 ? 1.0 : largestScaled / largest;
 }
 
 // Writes a file front to back; the first failure sticks, and Close reports whether every byte

@@ -263,19 +263,8 @@ bool Load(ISurface& surface, Header& kept, const std::string& path, const std::s
 // 1 when every valid value is a whole number the format holds, else the factor that brings
 // the largest magnitude to kLargestScaledValue.
 double WriteFactor(ISurface& surface) {
-    GridSize size = surface.GetSize();
-    bool asTheyAre = true;
-    double largest = 0.0;
-    for (int r = 0; r < size.height; ++r) {
-        const double* row = surface.RowPtr(r);
-        for (int c = 0; c < size.width; ++c) {
-            double v = row[c];
-            if (v == InvalidPixelValue || !std::isfinite(v)) continue;
-            largest = std::max(largest, std::fabs(v));
-            if (v != std::trunc(v) || v < -32768.0 || v > kLargestScaledValue) asTheyAre = false;
-        }
-    }
-    return asTheyAre || largest == 0.0 ? 1.0 : kLargestScaledValue / largest;
+    return WholeCountFactor(surface, -32768.0, kLargestScaledValue, std::nan(""),
+                            kLargestScaledValue);
 }
 
 void WriteText(BinaryFileWriter& out, const std::string& text, size_t limit) {
