@@ -18,25 +18,15 @@
 namespace orvane {
 namespace {
 
+using test::PutU16;
 using test::PutU32;
 using test::ReadFileBytes;
 using test::RecordingLongOperation;
 using test::TempDir;
+using test::U32At;
 using test::WriteFileBytes;
 
 using Messages = std::vector<std::string>;
-
-uint32_t U32At(const std::string& bytes, size_t offset) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
-    return v;
-}
-
-void PutU16(std::string& out, uint16_t v) {
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>(v >> 8));
-}
 
 // A BMP written field by field: file header, information header, table bytes, bit bytes.
 struct BmpLayout {

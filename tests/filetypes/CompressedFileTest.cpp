@@ -25,6 +25,7 @@ using test::PutU32;
 using test::PutU8;
 using test::ReadFileBytes;
 using test::TempDir;
+using test::U32At;
 using test::WriteFileBytes;
 
 // ---------------------------------------------------------------------------------------------
@@ -186,13 +187,6 @@ std::string MixedPayload() {
     for (int i = 0; i < 3000; ++i) payload += "line " + std::to_string(i) + " of text\n";
     payload += RandomBytes(50000, 7);
     return payload;
-}
-
-uint32_t U32At(const std::string& bytes, size_t offset) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
-    return v;
 }
 
 std::string Inflate(const std::string& coded, size_t size) {

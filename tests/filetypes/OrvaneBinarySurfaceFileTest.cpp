@@ -19,6 +19,7 @@
 namespace orvane {
 namespace {
 
+using test::InflatePayload;
 using test::PutF64;
 using test::PutI32;
 using test::PutString;
@@ -26,28 +27,11 @@ using test::PutU8;
 using test::ReadFileBytes;
 using test::RecordingLongOperation;
 using test::TempDir;
+using test::U32At;
 using test::WriteFileBytes;
 using test::ZlibContainer;
 
 using Messages = std::vector<std::string>;
-
-uint32_t U32At(const std::string& bytes, size_t offset) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
-    return v;
-}
-
-std::string InflatePayload(const std::string& file) {
-    std::string out(U32At(file, 8), '\0');
-    uLongf size = static_cast<uLongf>(out.size());
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
-                         reinterpret_cast<const Bytef*>(file.data() + 16),
-                         static_cast<uLong>(file.size() - 16)),
-              Z_OK);
-    out.resize(size);
-    return out;
-}
 
 // The 2 × 3 surface of the layout test: one invalid pixel, a general coordinate system, one
 // hidden group "A" of two points, notes "n".

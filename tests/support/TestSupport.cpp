@@ -1,6 +1,7 @@
 // Shared helpers of the tests.
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <sys/wait.h>
@@ -61,6 +62,18 @@ void PutU8(std::string& out, uint8_t v) {
 
 void PutU32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void PutU16(std::string& out, uint16_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>(v >> 8));
+}
+
+uint32_t U32At(const std::string& bytes, size_t offset) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
+    return v;
 }
 
 void PutI32(std::string& out, int32_t v) {
@@ -148,6 +161,17 @@ std::map<std::string, std::string> ParseFlatJson(const std::string& text) {
         if (i == std::string::npos || text[i] == '}') break;
         ++i;
     }
+    return out;
+}
+
+std::string InflatePayload(const std::string& file) {
+    std::string out(U32At(file, 8), '\0');
+    uLongf size = static_cast<uLongf>(out.size());
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                         reinterpret_cast<const Bytef*>(file.data() + 16),
+                         static_cast<uLong>(file.size() - 16)),
+              Z_OK);
+    out.resize(size);
     return out;
 }
 

@@ -36,10 +36,16 @@ void PutI32(std::string& out, int32_t v);
 void PutU32(std::string& out, uint32_t v);
 void PutF64(std::string& out, double v);
 void PutString(std::string& out, const std::string& text);  // int32 count + bytes
+void PutU16(std::string& out, uint16_t v);
+// The little-endian unsigned 32-bit value at `offset`.
+uint32_t U32At(const std::string& bytes, size_t offset);
 
 // Raw zlib stream (RFC 1950) of a payload, and a complete zlib container file around it.
 std::string ZlibCompress(const std::string& payload);
 std::string ZlibContainer(const std::string& payload);
+// The payload of a zlib container file (its length taken from the header); a failed inflate
+// fails the calling test.
+std::string InflatePayload(const std::string& file);
 
 // Records what an operation reported; optionally asks to be cancelled after a number of
 // IsCancelled calls.
