@@ -88,18 +88,13 @@ bool CMaskCircle::RowWindows(const MaskRowLine& line, std::vector<MaskRowWindow>
 }
 
 void CMaskCircle::XmlStoreChildren(XmlElement element) const {
-    XmlElement center = element.append_child("Center");
-    XmlSetAttribute(center, "X", Center.x);
-    XmlSetAttribute(center, "Y", Center.y);
+    XmlAddPoint(element, "Center", Center);
     XmlAddNumber(element, "Radius", Radius);
 }
 
 void CMaskCircle::XmlLoadChildren(XmlElement element) {
     XmlChildCursor cursor(element);
-    if (XmlElement center = cursor.Find("Center")) {
-        Center.x = XmlAttributeDouble(center, "X");
-        Center.y = XmlAttributeDouble(center, "Y");
-    }
+    if (XmlElement center = cursor.Find("Center")) Center = XmlPoint(center);
     if (XmlElement radius = cursor.Find("Radius")) Radius = XmlTextDouble(radius);
     UpdateHandles();
 }

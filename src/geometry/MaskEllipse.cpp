@@ -157,25 +157,15 @@ bool CMaskEllipse::RowWindows(const MaskRowLine& line, std::vector<MaskRowWindow
 }
 
 void CMaskEllipse::XmlStoreChildren(XmlElement element) const {
-    XmlElement center = element.append_child("Center");
-    XmlSetAttribute(center, "X", Center.x);
-    XmlSetAttribute(center, "Y", Center.y);
-    XmlElement major = element.append_child("Major");
-    XmlSetAttribute(major, "X", Major.x);
-    XmlSetAttribute(major, "Y", Major.y);
+    XmlAddPoint(element, "Center", Center);
+    XmlAddPoint(element, "Major", Major);
     XmlAddNumber(element, "Minor", Minor);
 }
 
 void CMaskEllipse::XmlLoadChildren(XmlElement element) {
     XmlChildCursor cursor(element);
-    if (XmlElement center = cursor.Find("Center")) {
-        Center.x = XmlAttributeDouble(center, "X");
-        Center.y = XmlAttributeDouble(center, "Y");
-    }
-    if (XmlElement major = cursor.Find("Major")) {
-        Major.x = XmlAttributeDouble(major, "X");
-        Major.y = XmlAttributeDouble(major, "Y");
-    }
+    if (XmlElement center = cursor.Find("Center")) Center = XmlPoint(center);
+    if (XmlElement major = cursor.Find("Major")) Major = XmlPoint(major);
     if (XmlElement minor = cursor.Find("Minor")) Minor = XmlTextDouble(minor);
     UpdateGeometry();
 }

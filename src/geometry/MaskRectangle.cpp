@@ -135,11 +135,7 @@ double CMaskRectangle::Area() const {
 
 void CMaskRectangle::XmlStoreChildren(XmlElement element) const {
     XmlElement set = element.append_child("vertex_set");
-    for (const XYPoint& v : handles) {
-        XmlElement vertex = set.append_child("vertex");
-        XmlSetAttribute(vertex, "X", v.x);
-        XmlSetAttribute(vertex, "Y", v.y);
-    }
+    for (const XYPoint& v : handles) XmlAddPoint(set, "vertex", v);
 }
 
 void CMaskRectangle::XmlLoadChildren(XmlElement element) {
@@ -147,8 +143,7 @@ void CMaskRectangle::XmlLoadChildren(XmlElement element) {
     XmlElement set = cursor.Find("vertex_set");
     if (!set) return;
     handles.clear();
-    for (XmlElement vertex : set.children("vertex"))
-        handles.push_back({XmlAttributeDouble(vertex, "X"), XmlAttributeDouble(vertex, "Y")});
+    for (XmlElement vertex : set.children("vertex")) handles.push_back(XmlPoint(vertex));
 }
 
 void CMaskRectangle::StoreFields(Archive& ar) const {

@@ -40,4 +40,15 @@ XmlElement XmlAddNumber(XmlElement parent, const char* name, double value) {
     return AddChild(parent, name, Format("%.15g", value));
 }
 
+XmlElement XmlAddPoint(XmlElement parent, const char* name, XYPoint point) {
+    XmlElement element = parent.append_child(name);
+    XmlSetAttribute(element, "X", point.x);
+    XmlSetAttribute(element, "Y", point.y);
+    return element;
+}
+
+XYPoint XmlPoint(XmlElement element) {
+    return {XmlAttributeDouble(element, "X"), XmlAttributeDouble(element, "Y")};
+}
+
 }  // namespace orvane

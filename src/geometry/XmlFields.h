@@ -2,6 +2,7 @@
 // numbers by the "%lf"/"%d" rules and "%.15g".
 #pragma once
 
+#include "core/XYPoint.h"
 #include "platform/Xml.h"
 
 namespace orvane {
@@ -26,5 +27,8 @@ double XmlTextDouble(XmlElement element);
 // Sets an attribute or the element text to "%.15g" of the value.
 void XmlSetAttribute(XmlElement element, const char* name, double value);
 XmlElement XmlAddNumber(XmlElement parent, const char* name, double value);
+// A point as an element with attributes "X" and "Y".
+XmlElement XmlAddPoint(XmlElement parent, const char* name, XYPoint point);
+XYPoint XmlPoint(XmlElement element);
 
 }  // namespace orvane
