@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "core/BlockCache.h"
 #include "core/Image.h"
 #include "operations/PhaseExtraction.h"
 
@@ -79,6 +80,19 @@ void BM_WrappedAndUnwrappedPhase(benchmark::State& state) {
     for (const Image& frame : frames) list.push_back(&frame);
     std::vector<double> buffer(5 * static_cast<size_t>(kSize));
     double phaseSeconds = 0.0, wrappedSeconds = 0.0, readSeconds = 0.0, surfaceSeconds = 0.0;
+    {
+        // One run before the timed ones, as the reference's buffer exists before it is timed:
+        // the timed runs measure the steady state of a session, with the memory of earlier
+        // results reused. Its time is reported apart.
+        ReleaseCachedBlocks();
+        Surface surface;
+        NullLongOperation op;
+        auto t0 = std::chrono::steady_clock::now();
+        WrappedPhase(list, surface, 0.02, 0.3, op);
+        UnwrapPhase(surface, op);
+        state.counters["first_phase_ms"] =
+            1e3 * std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
     for (auto _ : state) {
         Surface surface;
         NullLongOperation op;

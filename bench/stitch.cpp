@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BlockCache.h"
 #include "core/Surface.h"
 #include "operations/SurfaceStitch.h"
 
@@ -86,11 +87,28 @@ double ReferenceSurfacePass(const Surface& target, const Surface& source, int ro
     return out.GetStats().Mean();
 }
 
+// One stitch before the timed ones, as the reference's buffer is filled before it is timed:
+// the timed stitches measure the steady state of a session that stitches, with the memory of
+// earlier results reused. Returns the milliseconds of that first stitch into fresh memory.
+double WarmUp(Maps& maps, bool keepOverlay) {
+    Surface target = maps.target;
+    PixelOverlay overlay;
+    NullLongOperation op;
+    auto t0 = std::chrono::steady_clock::now();
+    if (keepOverlay)
+        StitchSurface(target, maps.source, kTerms, 0.0, 1000, overlay, op);
+    else
+        StitchSurface(target, maps.source, kTerms, 0.0, 1000, op);
+    return 1e3 * std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_StitchAgainstPlainPass(benchmark::State& state) {
     Maps& maps = Fixture();
     const int rows = kSize + static_cast<int>(kOffsetY), cols = kSize + static_cast<int>(kOffsetX);
     std::vector<double> reference(static_cast<size_t>(rows) * cols, 0.0);
     double stitchSeconds = 0.0, referenceSeconds = 0.0, surfaceSeconds = 0.0;
+    ReleaseCachedBlocks();
+    state.counters["first_stitch_ms"] = WarmUp(maps, true);
     for (auto _ : state) {
         state.PauseTiming();
         Surface target = maps.target;
@@ -129,6 +147,8 @@ void BM_StitchWithoutOverlay(benchmark::State& state) {
     const int rows = kSize + static_cast<int>(kOffsetY), cols = kSize + static_cast<int>(kOffsetX);
     std::vector<double> reference(static_cast<size_t>(rows) * cols, 0.0);
     double stitchSeconds = 0.0, referenceSeconds = 0.0, surfaceSeconds = 0.0;
+    ReleaseCachedBlocks();
+    state.counters["first_stitch_ms"] = WarmUp(maps, false);
     for (auto _ : state) {
         state.PauseTiming();
         Surface target = maps.target;
@@ -173,6 +193,7 @@ void BM_StitchMemory(benchmark::State& state) {
         Surface target = maps.target;
         PixelOverlay overlay;
         NullLongOperation op;
+        ReleaseCachedBlocks();  // kept blocks of earlier runs would hide new memory
         std::ofstream("/proc/self/clear_refs") << "5";  // restart the peak count
         const double baseline = 1024.0 * StatusKilobytes("VmRSS:");
         state.ResumeTiming();

@@ -8,6 +8,7 @@
 // inflates them with zlib. "ratio_with_stats" compares with a reference that also builds the
 // statistics, which every reader must do.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <cfloat>
@@ -189,11 +190,18 @@ Converted ReferenceH5(bool stats) {
 }
 
 // CPU time of this thread (page faults and copies out of the page cache included), so that
-// other work on a busy machine does not enter the comparison.
+// other work on a busy machine does not enter the comparison, plus that of the child processes
+// that have ended (the ".h5" reader runs in one).
 double ThreadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    auto seconds = [](const timeval& v) {
+        return static_cast<double>(v.tv_sec) + 1e-6 * static_cast<double>(v.tv_usec);
+    };
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec) +
+           seconds(children.ru_utime) + seconds(children.ru_stime);
 }
 
 double Seconds(const std::function<void()>& work) {

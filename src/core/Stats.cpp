@@ -1,7 +1,6 @@
 // Running statistics and the in-place radix sort behind the percentiles.
 #include "core/Stats.h"
 
-#include "core/MemoryHints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,33 +21,41 @@ void Stats::AddValid(const double* x, int64_t n, double skip) {
         if (x[i] != skip) Add(x[i]);
         ++i;
     }
-    double mx = max, mn = min, s = sum, sq = sumSquares, off = offset;
-    int32_t c = count;
+    if (i == n) return;
+    // Room for every remaining value (or, when that would outgrow the reserved block, for the
+    // valid ones only), written through a pointer; the block is cut to what was written.
+    const size_t start = values.size();
+    size_t room = static_cast<size_t>(n - i);
+    if (start + room > values.capacity()) room = static_cast<size_t>(std::count_if(
+                                               x + i, x + n, [&](double v) { return v != skip; }));
+    values.resize(start + room);
+    double* out = values.data() + start;
+    double mx = max, mn = min, s = sum, sq = sumSquares;
+    const double off = offset;
+    size_t written = 0;
     for (; i < n; ++i) {
-        double v = x[i];
+        const double v = x[i];
         if (v == skip) continue;
-        if (v > mx)
-            mx = v;
-        else if (v < mn)
-            mn = v;
-        double d = v - off;
+        // The same extremes as Add's "greater, else less" (v > max implies v ≥ min).
+        mx = v > mx ? v : mx;
+        mn = v < mn ? v : mn;
+        const double d = v - off;
         s += d;
         sq += d * d;
-        values.push_back(v);
-        ++c;
+        out[written++] = v;
     }
+    values.resize(start + written);
     max = mx;
     min = mn;
     sum = s;
     sumSquares = sq;
-    count = c;
+    count += static_cast<int32_t>(written);
     sorted = false;
 }
 
 void Stats::Reserve(int64_t n) {
     if (n <= 0) return;
     values.reserve(static_cast<size_t>(n));
-    PreferHugePages(values.data(), values.capacity() * sizeof(double));
 }
 
 void Stats::Reset() {
@@ -99,7 +106,7 @@ void Stats::ComputePercentiles() {
         high = n / 2 - 1;
     }
     SortValues(values.data(), static_cast<int64_t>(values.size()));
-    const std::vector<double>& v = values;
+    const double* v = values.data();
     percentileIndices = {i5, i25, low, high, i75, i95};
     for (int k = 0; k < 6; ++k) orderStatistics[k] = v[percentileIndices[k]];
     percentileValues = {v[i5], v[i25], (v[low] + v[high]) * 0.5, v[i75], v[i95]};

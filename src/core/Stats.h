@@ -6,7 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/BlockCache.h"
+
 namespace orvane {
+
+// The values of a Stats: one per valid height, so as large as the grid itself.
+using StatsValues = std::vector<double, BlockAllocator<double>>;
 
 // Sums are taken about the first value added (`offset`) so that large common offsets keep
 // their precision. Every value is kept in order of addition; the first percentile query sorts
@@ -60,7 +65,7 @@ public:
     double sumSquares = 0.0;
     double offset = 0.0;
     int32_t count = 0;
-    std::vector<double> values;
+    StatsValues values;
     std::array<double, 5> percentileValues{};
     std::array<int32_t, 6> percentileIndices{};
     std::array<double, 6> orderStatistics{};

@@ -1,10 +1,11 @@
 // Surface storage, copying, centroid and extents.
 #include "core/Surface.h"
 
-#include "core/MemoryHints.h"
+#include "core/BlockCache.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -30,18 +31,26 @@ Surface::Surface(int rows, int cols) {
     ResizeStorage(rows, cols);
 }
 
+Surface::Surface(int rows, int cols, UnfilledTag) {
+    rows = std::max(rows, 0);
+    cols = std::max(cols, 0);
+    const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+    if (count > SIZE_MAX / sizeof(double)) throw std::bad_alloc();
+    if (count > 0) data_.reset(static_cast<double*>(AllocateBlock(count * sizeof(double))));
+    SetSize(rows, cols);
+    storageRows_ = rows;
+    storageCols_ = cols;
+}
+
 void Surface::ResizeStorage(int rows, int cols) {
     rows = std::max(rows, 0);
     cols = std::max(cols, 0);
     if (rows == storageRows_ && cols == storageCols_) return;
     size_t count = static_cast<size_t>(rows) * static_cast<size_t>(cols);
-    std::unique_ptr<double[], FreeDeleter> fresh;
+    std::unique_ptr<double[], BlockDeleter> fresh;
     if (count > 0) {
-        // calloc hands out zero pages that are committed only when written, so a large grid
-        // costs memory only as its rows are filled.
-        fresh.reset(static_cast<double*>(std::calloc(count, sizeof(double))));
-        if (!fresh) throw std::bad_alloc();
-        PreferHugePages(fresh.get(), count * sizeof(double));
+        if (count > SIZE_MAX / sizeof(double)) throw std::bad_alloc();
+        fresh.reset(static_cast<double*>(AllocateZeroedBlock(count * sizeof(double))));
     }
     int keepRows = std::min(rows, storageRows_);
     int keepCols = std::min(cols, storageCols_);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/BlockCache.h"
 #include "core/CoordinateData.h"
 #include "core/Stats.h"
 
@@ -58,6 +59,11 @@ class Surface final : public ISurface {
 public:
     Surface() = default;
     Surface(int rows, int cols);  // sized and zero-filled
+    // Sized, with heights left unspecified: for producers that write every pixel before
+    // anything reads it (a large grid is then not cleared only to be overwritten).
+    struct UnfilledTag {};
+    static constexpr UnfilledTag Unfilled{};
+    Surface(int rows, int cols, UnfilledTag);
     Surface(const Surface& other) : ISurface() { CopyFrom(const_cast<Surface&>(other)); }
     Surface& operator=(const Surface& other) {
         if (this != &other) CopyFrom(const_cast<Surface&>(other));
@@ -118,9 +124,6 @@ private:
         stats_ = std::move(other.stats_);
         coordinateData_ = std::move(other.coordinateData_);
     }
-    struct FreeDeleter {
-        void operator()(double* p) const { std::free(p); }
-    };
     size_t Offset(int row, int col) const {
         return static_cast<size_t>(row) * static_cast<size_t>(storageCols_) +
                static_cast<size_t>(col);
@@ -130,7 +133,7 @@ private:
     int cols_ = 0;
     int storageRows_ = 0;
     int storageCols_ = 0;
-    std::unique_ptr<double[], FreeDeleter> data_;
+    std::unique_ptr<double[], BlockDeleter> data_;
     Stats stats_;
     CCoordinateData coordinateData_;
 };

@@ -30,6 +30,14 @@ namespace orvane {
 // change its unit); written strings take the listed sizes or more when the value needs it.
 // Files that are not HDF5, lack a measurement with data, or hold attributes or a dataset of
 // the wrong kind fail with "Can't read <path>"; a failed save shows "Can't save <path>".
+//
+// Reading (loads and template files) runs the HDF5 library in the separate reader process
+// orvane-h5read (see H5ReaderProcess.h), so that a damaged file that faults the library
+// costs a failed load, never the program: a reader that crashes, lies, stays silent for a
+// minute or cannot be started ends in "Can't read <path>" (a reader that cannot be started
+// also leaves a line on stderr). A failed load leaves the surface as it was; a cancelled one
+// does too and shows nothing. Progress follows the rows as they arrive. Writing stays in
+// this process.
 class _4SightFile : public TemplatedFileService {
 public:
     static constexpr size_t kOptionCount = 19;

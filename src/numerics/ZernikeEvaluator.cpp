@@ -2,6 +2,7 @@
 #include "numerics/ZernikeEvaluator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -72,6 +73,30 @@ void AddHighDegrees(const Frequency& f, Pair r2, Pair& pc, Pair& ps) {
     }
 }
 
+// Dense polynomials in (u, v) of degree below kSide: coefficient of u^k·v^l at [k·kSide + l].
+template <int kSide>
+struct Poly2 {
+    std::array<double, kSide * kSide> c{};
+
+    double& At(int k, int l) { return c[k * kSide + l]; }
+    double At(int k, int l) const { return c[k * kSide + l]; }
+    // Product, dropping powers of total degree ≥ kSide (callers stay below it).
+    Poly2 operator*(const Poly2& o) const {
+        Poly2 p;
+        for (int k = 0; k < kSide; ++k)
+            for (int l = 0; k + l < kSide; ++l) {
+                if (At(k, l) == 0.0) continue;
+                for (int k2 = 0; k + k2 < kSide; ++k2)
+                    for (int l2 = 0; k + k2 + l + l2 < kSide; ++l2)
+                        p.At(k + k2, l + l2) += At(k, l) * o.At(k2, l2);
+            }
+        return p;
+    }
+    void AddScaled(const Poly2& o, double factor) {
+        for (int i = 0; i < kSide * kSide; ++i) c[i] += factor * o.c[i];
+    }
+};
+
 }  // namespace
 
 ZernikeEvaluator::ZernikeEvaluator(const Zernike& set)
@@ -111,6 +136,37 @@ ZernikeEvaluator::ZernikeEvaluator(const Zernike& set)
         }
         frequencies_.push_back(std::move(f));
     }
+    BuildMonomials();
+}
+
+void ZernikeEvaluator::BuildMonomials() {
+    using P = Poly2<kSide>;
+    for (const Frequency& f : frequencies_)
+        if (!f.high.empty() || f.m + 2 * (static_cast<int>(f.cosine.size()) - 1) >= kSide) return;
+    P one, r2, total;
+    one.At(0, 0) = 1.0;
+    r2.At(2, 0) = r2.At(0, 2) = 1.0;
+    for (const Frequency& f : frequencies_) {
+        // The radial sums in ρ² = u² + v², lowest power first.
+        P radialCos, radialSin, power = one;
+        const int count = static_cast<int>(f.cosine.size());
+        for (int p = 0; p < count; ++p) {
+            radialCos.AddScaled(power, f.cosine[count - 1 - p]);
+            radialSin.AddScaled(power, f.sine[count - 1 - p]);
+            power = power * r2;
+        }
+        // ρ^m·cos mθ and ρ^m·sin mθ: the real and imaginary parts of (u + iv)^m.
+        P re, im;
+        double binomial = 1.0;
+        for (int k = 0; k <= f.m; ++k) {
+            const double sign = (k / 2) % 2 == 0 ? 1.0 : -1.0;
+            (k % 2 == 0 ? re : im).At(f.m - k, k) += sign * binomial;
+            binomial = binomial * (f.m - k) / (k + 1);
+        }
+        total.AddScaled(radialCos * re, 1.0);
+        total.AddScaled(radialSin * im, 1.0);
+    }
+    monomials_.assign(total.c.begin(), total.c.end());
 }
 
 void ZernikeEvaluator::EvaluateBlock(const double* x, const double* y, int n, double* out) const {
@@ -213,6 +269,45 @@ void ZernikeEvaluator::EvaluatePixels(const Transform2D& t, XYPoint firstCentre,
     }
     const auto& a = t.a;
     const double py = firstCentre.y;
+    if (!monomials_.empty() && a[3] == 0.0) {
+        // Level rows: v is the same for the whole row, so z is a polynomial in u alone whose
+        // coefficients b[k] = Σ_l c[k][l]·v^l are taken once.
+        const double inverseRadius = 1.0 / radius_;
+        const double v = (a[4] * py + a[5]) * inverseRadius;
+        double b[kSide];
+        int top = 0;
+        for (int k = 0; k < kSide; ++k) {
+            double sum = 0.0;
+            for (int l = kSide - 1 - k; l >= 0; --l) sum = sum * v + monomials_[k * kSide + l];
+            b[k] = sum;
+            if (sum != 0.0) top = k;
+        }
+        const double x0 = a[1] * py + a[2];
+        auto u = [&](double px) { return (a[0] * px + x0) * inverseRadius; };
+        // Four pixels at a time as two pairs, so that the Horner chains overlap.
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const double px = firstCentre.x + i;
+            const Pair ua{u(px), u(px + 1)}, ub{u(px + 2), u(px + 3)};
+            Pair za = Splat(b[top]), zb = za;
+            for (int k = top - 1; k >= 0; --k) {
+                const Pair bk = Splat(b[k]);
+                za = za * ua + bk;
+                zb = zb * ub + bk;
+            }
+            out[i] = za[0];
+            out[i + 1] = za[1];
+            out[i + 2] = zb[0];
+            out[i + 3] = zb[1];
+        }
+        for (; i < count; ++i) {
+            const double ui = u(firstCentre.x + i);
+            double z = b[top];
+            for (int k = top - 1; k >= 0; --k) z = z * ui + b[k];
+            out[i] = z;
+        }
+        return;
+    }
     alignas(64) double x[kBlock], y[kBlock], z[kBlock];
     for (int start = 0; start < count; start += kBlock) {
         int n = std::min(kBlock, count - start);

@@ -46,7 +46,15 @@ public:
     // for i = 0 … count − 1, in pixel coordinates of `t`, taken to intrinsic coordinates as
     // Transform2D::ToIntrinsic does. For rows of a grown or shifted grid, e.g. the centres
     // (j + ox + 0.5, i + oy + 0.5) of a stitched grid whose origin is old pixel (ox, oy).
+    //
+    // When the set's terms are all of radial degree RowPolynomialDegree or less and the rows
+    // of `t` are level (intrinsic y constant along a row), the sum is taken as one polynomial
+    // in u = x ÷ R whose coefficients are fixed per row: a handful of multiply-adds per pixel
+    // and no square root. It agrees with the general path to about 1e-13 of the largest
+    // coefficient (the monomial form of these low degrees has coefficients of at most 20).
     void EvaluatePixels(const Transform2D& t, XYPoint firstCentre, int count, double* out) const;
+
+    static constexpr int RowPolynomialDegree = 6;
 
 private:
     // Points are prepared in blocks of this many (coordinates, ρ², w), then summed four at a
@@ -68,8 +76,15 @@ private:
         std::vector<RadialRecurrenceStep> steps;  // for degrees m + 4, m + 6, … up to the last
     };
 
+    // Fills monomials_ when every term is of low enough degree.
+    void BuildMonomials();
     // z at the n intrinsic points (x[i], y[i]), n a multiple of 4 and at most kBlock.
     void EvaluateBlock(const double* x, const double* y, int n, double* out) const;
+
+    static constexpr int kSide = RowPolynomialDegree + 1;
+    // Coefficient of u^k·v^l (u = x ÷ R, v = y ÷ R) at [k·kSide + l], k + l ≤ RowPolynomialDegree;
+    // empty when a term's degree is higher.
+    std::vector<double> monomials_;
 
     std::vector<Frequency> frequencies_;  // by increasing m, only those with terms
     double radius_ = 1.0;

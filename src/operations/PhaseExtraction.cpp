@@ -1,18 +1,22 @@
 // Modulation, phase step and five-frame wrapped phase of a phase-shifted sequence.
 #include "operations/PhaseExtraction.h"
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
 #include "operations/FastAtan2.h"
 #include "operations/FrameSampler.h"
 #include "operations/ImageOutput.h"
+#include "operations/ParallelRows.h"
 
 namespace orvane {
 namespace {
 
 using Channel = DibRowReader::Channel;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// Rows per thread below which a phase image is not worth splitting.
+constexpr int kMinRowsPerThread = 64;
 
 // Runs `compute(rows of intensities, output row)` over the first frame's grid with the green
 // intensities of the first `used` frames, and on success moves the result into `output` with
@@ -31,21 +35,37 @@ bool BuildPhaseSurface(const std::vector<const IImage*>& frames, size_t used, Su
     samplers.reserve(used);
     for (size_t k = 0; k < used; ++k)
         samplers.emplace_back(*frames[k], first.Transform(), size, Channel::Green, 0.0);
-    std::vector<double> buffer(used * w);
-    std::vector<const double*> rows(used);
-    for (size_t k = 0; k < used; ++k) rows[k] = buffer.data() + k * w;
-
-    Surface grid(size.height, size.width);
+    Surface grid(size.height, size.width, Surface::Unfilled);  // every row is computed
     Stats& stats = grid.GetStats();
     stats.Reserve(static_cast<int64_t>(size.height) * size.width);
-    for (int r = 0; r < size.height; ++r) {
-        for (size_t k = 0; k < used; ++k) samplers[k].Read(r, buffer.data() + k * w);
-        double* out = grid.RowPtr(r);
-        compute(rows.data(), w, out);
-        stats.AddValid(out, static_cast<int64_t>(w), InvalidPixelValue);
-        if (op.IsCancelled()) return false;
-        op.SetProgress(UnitPercent(r, size.height));
+    // Each chunk of rows has its own intensity rows and its own copy of `compute` (with any
+    // scratch it holds), made before any work starts.
+    struct Chunk {
+        std::vector<double> buffer;
+        std::vector<const double*> rows;
+        Compute compute;
+    };
+    std::vector<Chunk> chunks;
+    chunks.reserve(static_cast<size_t>(RowWorkerCount()));
+    for (int t = 0; t < RowWorkerCount(); ++t) {
+        Chunk& c = chunks.emplace_back(Chunk{std::vector<double>(used * w), {}, compute});
+        for (size_t k = 0; k < used; ++k) c.rows.push_back(c.buffer.data() + k * w);
     }
+    // Only the calling thread talks to the operation; the others follow its cancellation.
+    std::atomic<bool> cancelled = false;
+    ParallelRows(size.height, kMinRowsPerThread, [&](int index, int rowBegin, int rowEnd) {
+        Chunk& chunk = chunks[static_cast<size_t>(index)];
+        for (int r = rowBegin; r < rowEnd && !cancelled; ++r) {
+            for (size_t k = 0; k < used; ++k) samplers[k].Read(r, chunk.buffer.data() + k * w);
+            chunk.compute(chunk.rows.data(), w, grid.RowPtr(r));
+            if (index != 0) continue;
+            if (op.IsCancelled()) cancelled = true;
+            op.SetProgress(UnitPercent(r - rowBegin, rowEnd - rowBegin));
+        }
+    });
+    if (cancelled) return false;
+    for (int r = 0; r < size.height; ++r)
+        stats.AddValid(grid.RowPtr(r), static_cast<int64_t>(w), InvalidPixelValue);
     grid.CopyCoordinateData(const_cast<IImage&>(first));
     grid.SetNotes(first.GetNotes());
     Transform1D& units = grid.GetTransform1D();
@@ -138,11 +158,11 @@ bool PhaseShift(const std::vector<const IImage*>& frames, Surface& output, ILong
 
 bool WrappedPhase(const std::vector<const IImage*>& frames, Surface& output,
                   double intensityThreshold, double modulationThreshold, ILongOperation& op) {
-    std::vector<double> numerator, denominator, phase;
-    std::vector<int> passing;
     return BuildPhaseSurface(
         frames, 5, output, op, "Calculating wrapped phase...", 1.0, "radian",
-        [&](const double* const* in, size_t w, double* out) {
+        [=, numerator = std::vector<double>(), denominator = std::vector<double>(),
+         phase = std::vector<double>(),
+         passing = std::vector<int>()](const double* const* in, size_t w, double* out) mutable {
             numerator.resize(w);
             denominator.resize(w);
             phase.resize(w);

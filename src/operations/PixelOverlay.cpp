@@ -3,23 +3,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
-#include "core/MemoryHints.h"
+#include "core/BlockCache.h"
 #include "operations/GridHelpers.h"
 
 namespace orvane {
 namespace {
 
+// Only the counts must start at zero: every other field of a cell is written before it is
+// read, when the cell's count says it holds that many values. Fresh blocks are committed only
+// where they are written, so fields no cell uses cost no memory.
 template <typename T>
-T* AllocateZeroed(size_t count) {
+T* Allocate(size_t count, bool zeroed = false) {
     if (count == 0) return nullptr;
-    // calloc hands out pages that are committed only when written: cells that never hold two
-    // values never cost memory for their extra fields.
-    void* p = std::calloc(count, sizeof(T));
-    if (!p) throw std::bad_alloc();
-    PreferHugePages(p, count * sizeof(T));
+    if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    void* p = zeroed ? AllocateZeroedBlock(count * sizeof(T)) : AllocateBlock(count * sizeof(T));
     return static_cast<T*>(p);
 }
 
@@ -33,6 +34,7 @@ PixelOverlay& PixelOverlay::operator=(const PixelOverlay& other) {
     if (this == &other) return *this;
     PixelOverlay copy;
     copy.Reset(other.rows_, other.cols_);
+    if (other.sum_) copy.PrepareForMore();
     size_t n = static_cast<size_t>(other.rows_) * static_cast<size_t>(other.cols_);
     for (size_t i = 0; i < n; ++i) copy.CopyCell(i, other, i);
     *this = std::move(copy);
@@ -65,22 +67,49 @@ void PixelOverlay::Reset(int rows, int cols) {
     cols = std::max(cols, 0);
     size_t n = static_cast<size_t>(rows) * static_cast<size_t>(cols);
     PixelOverlay fresh;
-    fresh.count_.reset(AllocateZeroed<uint8_t>(n));
-    fresh.first_.reset(AllocateZeroed<double>(n));
-    fresh.second_.reset(AllocateZeroed<double>(n));
-    fresh.many_.reset(AllocateZeroed<int32_t>(n));
-    fresh.sum_.reset(AllocateZeroed<double>(n));
-    fresh.sumSquares_.reset(AllocateZeroed<double>(n));
-    fresh.min_.reset(AllocateZeroed<double>(n));
-    fresh.max_.reset(AllocateZeroed<double>(n));
+    fresh.count_.reset(Allocate<uint8_t>(n, true));
+    fresh.first_.reset(Allocate<double>(n));
+    fresh.second_.reset(Allocate<double>(n));
     fresh.rows_ = rows;
     fresh.cols_ = cols;
     *this = std::move(fresh);
 }
 
+void PixelOverlay::PrepareForMore() {
+    if (sum_ || IsEmpty()) return;
+    size_t n = static_cast<size_t>(rows_) * static_cast<size_t>(cols_);
+    Buffer<int32_t> many(Allocate<int32_t>(n));
+    Buffer<double> sum(Allocate<double>(n)), sumSquares(Allocate<double>(n));
+    Buffer<double> min(Allocate<double>(n)), max(Allocate<double>(n));
+    many_ = std::move(many);
+    sumSquares_ = std::move(sumSquares);
+    min_ = std::move(min);
+    max_ = std::move(max);
+    sum_ = std::move(sum);
+}
+
+void PixelOverlay::FillEmptyCells(size_t index, const double* a, const double* b, size_t n,
+                                  double* means) {
+    uint8_t* count = count_.get() + index;
+    double* first = first_.get() + index;
+    double* second = second_.get() + index;
+    for (size_t j = 0; j < n; ++j) {
+        const double x = a[j], y = b[j];
+        const bool hasX = x != InvalidPixelValue, hasY = y != InvalidPixelValue;
+        count[j] = static_cast<uint8_t>(hasX + hasY);
+        first[j] = hasX ? x : y;
+        means[j] = MeanOfTwo(x, y);
+    }
+    // Second values only where both are present: cells holding one value never touch (nor
+    // commit) their second field.
+    for (size_t j = 0; j < n; ++j)
+        if (count[j] == 2) second[j] = b[j];
+}
+
 PixelOverlay PixelOverlay::Reindexed(int rows, int cols, int ox, int oy) const {
     PixelOverlay fresh;
     fresh.Reset(rows, cols);
+    if (sum_) fresh.PrepareForMore();
     // Rows and columns of the new grid that overlap the old one.
     int rowBegin = std::max(0, -oy), rowEnd = std::min(fresh.rows_, rows_ - oy);
     int colBegin = std::max(0, -ox), colEnd = std::min(fresh.cols_, cols_ - ox);
@@ -93,6 +122,7 @@ PixelOverlay PixelOverlay::Reindexed(int rows, int cols, int ox, int oy) const {
 }
 
 void PixelOverlay::AddThird(size_t index, double value) {
+    PrepareForMore();
     const double first = first_[index], second = second_[index];
     double d = second - first;
     double mx = first, mn = first;

@@ -6,9 +6,17 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/BlockCache.h"
 #include "core/Surface.h"
 
 namespace orvane {
+
+// The mean of an empty cell after it received a, then b, each only when it is not
+// InvalidPixelValue: (b − a)/2 + a for both, the one present, or InvalidPixelValue for neither.
+inline double MeanOfTwo(double a, double b) {
+    const bool hasA = a != InvalidPixelValue, hasB = b != InvalidPixelValue;
+    return hasA ? (hasB ? (b - a) / 2 + a : a) : b;
+}
 
 // A rows × cols grid of running statistics, one cell per output pixel (row-major, cell (r, c)
 // at index r·cols + c). Each cell keeps only what the merge and the overlay maps use, and the
@@ -17,8 +25,9 @@ namespace orvane {
 //
 // Storage grows with what a cell holds, since most cells of a stitch hold one or two values:
 // 1 byte per cell for the count, 8 for the first value, 8 more for a second value, and 36
-// more once a cell holds three or more (their exact count, sums, extremes). The blocks are
-// allocated lazily by the system, so fields no cell uses cost no memory.
+// more once a cell holds three or more (their exact count, sums, extremes). The last fields
+// exist only once some cell holds three values, and the system commits the pages of every
+// field only where cells use them.
 class PixelOverlay {
 public:
     PixelOverlay() = default;
@@ -61,6 +70,16 @@ public:
     }
     void Add(int row, int col, double value) { Add(Index(row, col), value); }
 
+    // Gives `n` empty cells from `index` on their first values: cell index + j receives a[j],
+    // then b[j], each only when it is not InvalidPixelValue (the same as Add for each).
+    // `means` receives the cells' means, InvalidPixelValue for a cell left empty.
+    void FillEmptyCells(size_t index, const double* a, const double* b, size_t n, double* means);
+
+    // Makes sure that cells can take a third value without allocating (Add never throws
+    // after this). The fields of cells with three or more values are allocated when the
+    // first cell needs them.
+    void PrepareForMore();
+
     size_t Index(int row, int col) const {
         return static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col);
     }
@@ -90,11 +109,8 @@ public:
 
 private:
     static constexpr uint8_t kMany = 3;  // count_ value of a cell with three or more values
-    struct FreeDeleter {
-        void operator()(void* p) const { std::free(p); }
-    };
     template <typename T>
-    using Buffer = std::unique_ptr<T[], FreeDeleter>;
+    using Buffer = std::unique_ptr<T[], BlockDeleter>;
 
     // The third value: the sums and extremes that Stats would hold after the first two, then
     // the third added to them.

@@ -129,6 +129,18 @@ TEST(StatsTest, AddValidMatchesAddingEachValidValueInOrder) {
     EXPECT_EQ(a.max, b.max);
     EXPECT_EQ(a.min, b.min);
     EXPECT_EQ(a.values, b.values);
+
+    // In pieces, into a block reserved too small for the whole rows: the same again.
+    Stats c;
+    c.Reserve(3);
+    c.AddValid(row.data(), 3, skip);
+    c.AddValid(row.data() + 3, static_cast<int64_t>(row.size()) - 3, skip);
+    EXPECT_EQ(c.count, b.count);
+    EXPECT_EQ(c.sum, b.sum);
+    EXPECT_EQ(c.sumSquares, b.sumSquares);
+    EXPECT_EQ(c.max, b.max);
+    EXPECT_EQ(c.min, b.min);
+    EXPECT_EQ(c.values, b.values);
 }
 
 TEST(StatsTest, CountBeyondTheValuesDoesNotReadPastThem) {

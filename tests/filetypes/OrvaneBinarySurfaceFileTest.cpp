@@ -164,7 +164,7 @@ TEST(OrvaneBinarySurfaceFile, ReadsBackEverythingWithStatisticsOfTheValidHeights
     const Stats& stats = loaded.GetStats();
     const double valid[5] = {1.0, 2.5, -3.0, 4.25, 0.001};
     EXPECT_EQ(stats.count, 5);
-    EXPECT_EQ(stats.values, std::vector<double>(valid, valid + 5));
+    EXPECT_EQ(stats.values, StatsValues(valid, valid + 5));
     EXPECT_EQ(stats.offset, 1.0);
     EXPECT_EQ(stats.min, -3.0);
     EXPECT_EQ(stats.max, 4.25);

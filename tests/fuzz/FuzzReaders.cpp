@@ -5,6 +5,10 @@
 //
 // Every load must end in success or the format's messages; a crash or a sanitizer report is
 // a fault of the reader. Deterministic for a given SEED.
+//
+// ".h5" files are read by the reader process orvane-h5read (built beside this program): a
+// fault of the HDF5 library on a damaged file ends that process, shows up here as a failed
+// load, and its own report (if any) on stderr.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -253,6 +253,32 @@ TEST(ZernikeEvaluatorTest, RowsAgreeWithTheTermByTermSum) {
     }
 }
 
+TEST(ZernikeEvaluatorTest, LevelRowsOfLowDegreeSetsAgreeWithTheTermByTermSum) {
+    // Every term up to radial degree 6 (the per-row polynomial), over a grid reaching half a
+    // radius beyond the rim; and one degree-8 term more, which takes the general path.
+    Zernike low = SampleSet(49, 2.0);
+    for (int j = 0; j < low.Count(); ++j)
+        if (ZernikeTermOf(j).n > ZernikeEvaluator::RowPolynomialDegree) low[j] = 0.0;
+    Zernike higher = low;
+    higher[24] = 0.7;  // degree 8, m = 0
+    ASSERT_EQ(ZernikeTermOf(24).n, 8);
+    Transform2D t;
+    t.Scale(0.02, -0.03);
+    t.a[2] -= 3.0;
+    t.a[5] += 2.9;
+    for (const Zernike& z : {low, higher}) {
+        ZernikeEvaluator evaluator(z);
+        std::vector<double> row(301);
+        for (int r : {0, 96, 193}) {
+            evaluator.EvaluatePixels(t, {0.5, r + 0.5}, 301, row.data());
+            for (int c = 0; c < 301; ++c) {
+                XYPoint p = t.ToIntrinsic({c + 0.5, r + 0.5});
+                EXPECT_NEAR(row[c], z.ValueAt(p), 1e-13 * SumScale(z, p)) << r << "," << c;
+            }
+        }
+    }
+}
+
 TEST(ZernikeEvaluatorTest, PixelsOfAShiftedGridAndShortListsAgreeWithTheTermByTermSum) {
     Zernike z = SampleSet(36, 1.3);
     Transform2D t;

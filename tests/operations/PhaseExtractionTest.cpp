@@ -66,6 +66,39 @@ TEST(PhaseExtractionTest, NinetyDegreeFramesGiveThePhaseAndAQuarterTurnStep) {
     EXPECT_DOUBLE_EQ(shift.GetTransform1D().Interpret(kPi / 2), 90.0);
 }
 
+TEST(PhaseExtractionTest, TallFramesComputedInParallelRowsMatchTheFiveFrameFormula) {
+    // Tall enough that rows are shared between threads on a multi-core machine; every row
+    // has its own phase, and a band of dark rows fails the intensity threshold.
+    const int rows = 300, cols = 7;
+    auto level = [](int k, int r, int c) {
+        if (r >= 140 && r < 150) return 3L;
+        return std::lround(128 + 100 * std::cos(0.05 * r - 0.4 * c + k * kPi / 2));
+    };
+    std::vector<Image> frames;
+    for (int k = -2; k <= 2; ++k)
+        frames.push_back(MakeGreyImage(cols, rows, [&](int r, int c) { return level(k, r, c); }));
+    Surface wrapped;
+    NullLongOperation op;
+    ASSERT_TRUE(WrappedPhase(Pointers(frames), wrapped, 0.02, 0.3, op));
+    int64_t valid = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            if (r >= 140 && r < 150) {
+                ASSERT_EQ(wrapped.Get(r, c), X) << r;
+                continue;
+            }
+            double i[5];
+            for (int k = 0; k < 5; ++k) i[k] = level(k - 2, r, c) / 255.0;
+            const double d = 2 * i[2] - i[0] - i[4];
+            double phase = std::atan2(2 * (i[1] - i[3]), d == 0.0 ? 1e-6 : d);
+            if (phase < 0) phase += 2 * kPi;
+            ASSERT_NEAR(wrapped.Get(r, c), phase, 1e-6) << r << ", " << c;
+            ++valid;
+        }
+    EXPECT_EQ(wrapped.GetStats().count, valid);
+    EXPECT_EQ(wrapped.GetStats().values.front(), wrapped.Get(0, 0));
+}
+
 TEST(PhaseExtractionTest, EqualFramesHaveNoPhase) {
     std::vector<Image> frames(5, MakeGreyImage(3, 1, [](int, int c) { return 60 * c; }));
     Surface wrapped, shift, modulation;

@@ -127,6 +127,45 @@ TEST(SurfaceStitchTest, PistonAdjustmentRemovesAnOffsetEverywhere) {
                                                   "Fitting Zernike...", "Stitching..."}));
 }
 
+TEST(SurfaceStitchTest, ATallStitchMergedInParallelRowsCorrectsTiltEverywhere) {
+    // Tall enough that its rows are merged by several threads on a multi-core machine.
+    auto height = [](double x, double y) { return 0.01 * x - 0.003 * y + 2.0; };
+    const int rows = 400, cols = 30;
+    Surface target = MakeSurface(rows, cols, [&](int r, int c) {
+        return (r * 7 + c) % 53 == 0 ? X : height(c + 0.5, r + 0.5);
+    });
+    // The same plane seen 5 higher with an extra tilt, shifted by (4, 150), in other units.
+    Surface source = MakeSurface(rows, cols, [&](int r, int c) {
+        const double x = c + 4.5, y = r + 150.5;
+        return (height(x, y) + 5.0 + 0.002 * x - 0.001 * y) * 1000.0;
+    });
+    source.GetTransform1D().SetIntrinsic(1000.0, "um");
+    PlaceAt(source, 4, 150);
+    PixelOverlay overlay;
+    NullLongOperation op;
+    StitchResult result = StitchSurface(target, source, {0, 1, 2}, 0.0, 1000, overlay, op);
+    ASSERT_EQ(result.status, StitchStatus::Stitched);
+    ASSERT_EQ(target.Rows(), rows + 150);
+    ASSERT_EQ(target.Cols(), cols + 4);
+    int64_t valid = 0;
+    for (int r = 0; r < target.Rows(); ++r)
+        for (int c = 0; c < target.Cols(); ++c) {
+            const bool inTarget = r < rows && c < cols && (r * 7 + c) % 53 != 0;
+            const bool inSource = r >= 150 && c >= 4;
+            const size_t cell = overlay.Index(r, c);
+            ASSERT_EQ(overlay.Count(cell), inTarget + inSource) << r << ", " << c;
+            if (!inTarget && !inSource) {
+                ASSERT_EQ(target.Get(r, c), X) << r << ", " << c;
+                continue;
+            }
+            ++valid;
+            ASSERT_NEAR(target.Get(r, c), height(c + 0.5, r + 0.5), 1e-9) << r << ", " << c;
+        }
+    EXPECT_EQ(target.GetStats().count, valid);
+    EXPECT_EQ(target.GetStats().values.size(), static_cast<size_t>(valid));
+    EXPECT_EQ(target.GetStats().values.front(), target.Get(0, 1));  // pixel (0, 0) is invalid
+}
+
 TEST(SurfaceStitchTest, ThreeSurfacesOverlayToTheirMeanSpreadAndRange) {
     // 2 × 2 surfaces of heights 1, 2 and 6 placed so that intrinsic pixel (11, 11) … (12, 12)
     // is covered by all three.
