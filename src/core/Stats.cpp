@@ -15,40 +15,54 @@ void Stats::AddRange(const double* x, int64_t n) {
 void Stats::AddValid(const double* x, int64_t n, double skip) {
     if (n <= 0) return;
     int64_t i = 0;
-    // Find the first value to set the offset, then accumulate without the per-value branch on
-    // count; the order of additions (and so every rounding) is the same as Add's.
+    // The first value sets the offset.
     while (count == 0 && i < n) {
         if (x[i] != skip) Add(x[i]);
         ++i;
     }
     if (i == n) return;
     // Room for every remaining value (or, when that would outgrow the reserved block, for the
-    // valid ones only), written through a pointer; the block is cut to what was written.
+    // valid ones only); the valid values are packed in order, then summed.
     const size_t start = values.size();
     size_t room = static_cast<size_t>(n - i);
     if (start + room > values.capacity()) room = static_cast<size_t>(std::count_if(
                                                x + i, x + n, [&](double v) { return v != skip; }));
     values.resize(start + room);
-    double* out = values.data() + start;
-    double mx = max, mn = min, s = sum, sq = sumSquares;
-    const double off = offset;
+    double* const out = values.data() + start;
     size_t written = 0;
     for (; i < n; ++i) {
         const double v = x[i];
-        if (v == skip) continue;
-        // The same extremes as Add's "greater, else less" (v > max implies v ≥ min).
-        mx = v > mx ? v : mx;
-        mn = v < mn ? v : mn;
-        const double d = v - off;
-        s += d;
-        sq += d * d;
-        out[written++] = v;
+        if (v != skip) out[written++] = v;
     }
     values.resize(start + written);
-    max = mx;
-    min = mn;
-    sum = s;
-    sumSquares = sq;
+
+    // Four interleaved partial sums, so that the additions do not wait for each other; the
+    // extremes are those of any order.
+    const double off = offset;
+    double s[4] = {0, 0, 0, 0}, q[4] = {0, 0, 0, 0};
+    double hi[4] = {max, max, max, max}, lo[4] = {min, min, min, min};
+    size_t k = 0;
+    for (; k + 4 <= written; k += 4)
+        for (int lane = 0; lane < 4; ++lane) {
+            const double v = out[k + lane];
+            hi[lane] = v > hi[lane] ? v : hi[lane];
+            lo[lane] = v < lo[lane] ? v : lo[lane];
+            const double d = v - off;
+            s[lane] += d;
+            q[lane] += d * d;
+        }
+    for (; k < written; ++k) {
+        const double v = out[k];
+        hi[0] = v > hi[0] ? v : hi[0];
+        lo[0] = v < lo[0] ? v : lo[0];
+        const double d = v - off;
+        s[0] += d;
+        q[0] += d * d;
+    }
+    sum += (s[0] + s[1]) + (s[2] + s[3]);
+    sumSquares += (q[0] + q[1]) + (q[2] + q[3]);
+    max = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
+    min = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
     count += static_cast<int32_t>(written);
     sorted = false;
 }

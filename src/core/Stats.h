@@ -42,7 +42,9 @@ public:
     }
     // Adds a block of values in order (the same result as Add for each).
     void AddRange(const double* x, int64_t n);
-    // Adds the values of a block that are not `skip` (invalid pixels), in order.
+    // Adds the values of a block that are not `skip` (invalid pixels), in order. The values,
+    // count and extremes are those of Add for each; the block's sums are taken in four
+    // interleaved parts (several times faster), so they may differ from Add's in the last bits.
     void AddValid(const double* x, int64_t n, double skip);
     void Reset();
     // Makes room for n values without changing anything else (a reader that knows its size).

@@ -46,14 +46,15 @@ bool BuildPhaseSurface(const std::vector<const IImage*>& frames, size_t used, Su
         Compute compute;
     };
     std::vector<Chunk> chunks;
-    chunks.reserve(static_cast<size_t>(RowWorkerCount()));
-    for (int t = 0; t < RowWorkerCount(); ++t) {
+    const int workers = RowWorkerCount();
+    chunks.reserve(static_cast<size_t>(workers));
+    for (int t = 0; t < workers; ++t) {
         Chunk& c = chunks.emplace_back(Chunk{std::vector<double>(used * w), {}, compute});
         for (size_t k = 0; k < used; ++k) c.rows.push_back(c.buffer.data() + k * w);
     }
     // Only the calling thread talks to the operation; the others follow its cancellation.
     std::atomic<bool> cancelled = false;
-    ParallelRows(size.height, kMinRowsPerThread, [&](int index, int rowBegin, int rowEnd) {
+    ParallelRows(size.height, kMinRowsPerThread, workers, [&](int index, int rowBegin, int rowEnd) {
         Chunk& chunk = chunks[static_cast<size_t>(index)];
         for (int r = rowBegin; r < rowEnd && !cancelled; ++r) {
             for (size_t k = 0; k < used; ++k) samplers[k].Read(r, chunk.buffer.data() + k * w);

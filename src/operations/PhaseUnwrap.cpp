@@ -1,11 +1,13 @@
 // Block-wise unwrapping of a wrapped phase, planned on the untouched values and then applied in
 // one pass, so that a cancelled call has changed nothing and no copy of the surface is needed.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 #include <vector>
 
+#include "operations/ParallelRows.h"
 #include "operations/PhaseExtraction.h"
 
 namespace orvane {
@@ -13,6 +15,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// Rows per thread below which a pass is not worth splitting.
+constexpr int kMinRowsPerThread = 64;
 
 inline bool Valid(double v) {
     return v != InvalidPixelValue;
@@ -54,17 +58,22 @@ public:
         return true;
     }
 
-    // Writes the unwrapped values, walking O down each block row.
+    // Writes the unwrapped values, walking O down each block row; rows in parallel, each
+    // chunk first walking O from the start of its block row to its first row.
     void Apply() {
-        std::vector<double> offsets(static_cast<size_t>(blocks_), 0.0);
-        for (int r = 0; r < rows_; ++r) {
-            if (r % blockH_ == 0) {
-                std::fill(offsets.begin(), offsets.end(), 0.0);
-            } else {
+        ParallelRows(rows_, kMinRowsPerThread, RowWorkerCount(), [&](int, int rowBegin, int rowEnd) {
+            std::vector<double> offsets(static_cast<size_t>(blocks_), 0.0);
+            for (int r = rowBegin - rowBegin % blockH_ + 1; r < rowBegin; ++r)
                 Step(r, offsets.data());
+            for (int r = rowBegin; r < rowEnd; ++r) {
+                if (r % blockH_ == 0) {
+                    std::fill(offsets.begin(), offsets.end(), 0.0);
+                } else {
+                    Step(r, offsets.data());
+                }
+                FinalRow(r, s_.RowPtr(r), offsets.data());
             }
-            FinalRow(r, s_.RowPtr(r), offsets.data());
-        }
+        });
     }
 
 private:
@@ -75,27 +84,47 @@ private:
     bool Unwrapped(int k, int b) const { return BlockHeight(k) > 1 && BlockWidth(b) > 1; }
 
     bool FindBlockSize() {
-        double sumH = 0.0, sumV = 0.0;
-        int64_t countH = 0, countV = 0;
-        for (int r = 1; r < rows_; ++r) {
-            const double* row = s_.RowPtr(r);
-            const double* up = s_.RowPtr(r - 1);
-            for (int c = 1; c < cols_; ++c) {
-                double v = row[c];
-                if (!Valid(v)) continue;
-                if (Valid(row[c - 1])) {
-                    sumH += std::fabs(Phase(v) - Phase(row[c - 1]));
-                    ++countH;
+        // Sums of the steps per row, in parallel; then added up in row order, so that the
+        // result does not depend on how the rows were shared out.
+        std::vector<double> sumH(static_cast<size_t>(rows_), 0.0), sumV(sumH);
+        std::vector<int64_t> countH(static_cast<size_t>(rows_), 0), countV(countH);
+        std::atomic<bool> cancelled = false;
+        ParallelRows(rows_, kMinRowsPerThread, RowWorkerCount(), [&](int chunk, int rowBegin, int rowEnd) {
+            for (int r = std::max(rowBegin, 1); r < rowEnd && !cancelled; ++r) {
+                const double* row = s_.RowPtr(r);
+                const double* up = s_.RowPtr(r - 1);
+                double h = 0.0, v = 0.0;
+                int64_t nh = 0, nv = 0;
+                for (int c = 1; c < cols_; ++c) {
+                    const double here = row[c];
+                    if (!Valid(here)) continue;
+                    if (Valid(row[c - 1])) {
+                        h += std::fabs(Phase(here) - Phase(row[c - 1]));
+                        ++nh;
+                    }
+                    if (Valid(up[c])) {
+                        v += std::fabs(Phase(here) - Phase(up[c]));
+                        ++nv;
+                    }
                 }
-                if (Valid(up[c])) {
-                    sumV += std::fabs(Phase(v) - Phase(up[c]));
-                    ++countV;
-                }
+                sumH[r] = h;
+                sumV[r] = v;
+                countH[r] = nh;
+                countV[r] = nv;
+                if (chunk == 0 && op_.IsCancelled()) cancelled = true;
             }
-            if (op_.IsCancelled()) return false;
+        });
+        if (cancelled) return false;
+        double totalH = 0.0, totalV = 0.0;
+        int64_t nH = 0, nV = 0;
+        for (int r = 1; r < rows_; ++r) {
+            totalH += sumH[r];
+            totalV += sumV[r];
+            nH += countH[r];
+            nV += countV[r];
         }
-        blockW_ = BlockExtent(sumH, countH, cols_);
-        blockH_ = BlockExtent(sumV, countV, rows_);
+        blockW_ = BlockExtent(totalH, nH, cols_);
+        blockH_ = BlockExtent(totalV, nV, rows_);
         return true;
     }
 
@@ -182,35 +211,39 @@ private:
 
     bool PlanBlockRow(int k) {
         const int by = k * blockH_, h = BlockHeight(k);
-        // Row means after the row step, per block.
-        std::vector<double> stretch(static_cast<size_t>(cols_));
+        // Row means after the row step, per block; rows in parallel.
         means_.assign(static_cast<size_t>(h) * blocks_, 0.0);
         hasMean_.assign(static_cast<size_t>(h) * blocks_, 0);
         // Each stretch's first and last value after the row step (the seams' pixels).
         firstValue_.assign(static_cast<size_t>(h) * blocks_, 0.0);
         lastValue_.assign(static_cast<size_t>(h) * blocks_, 0.0);
-        for (int i = 0; i < h; ++i) {
-            const double* in = s_.RowPtr(by + i);
-            for (int b = 0; b < blocks_; ++b) {
-                const int bx = b * blockW_, w = BlockWidth(b);
-                const size_t at = static_cast<size_t>(i) * blocks_ + b;
-                if (!Unwrapped(k, b)) {
-                    firstValue_[at] = in[bx];
-                    lastValue_[at] = in[bx + w - 1];
-                    continue;
+        std::atomic<bool> cancelled = false;
+        ParallelRows(h, kMinRowsPerThread, RowWorkerCount(), [&](int chunk, int rowBegin, int rowEnd) {
+            std::vector<double> stretch(static_cast<size_t>(cols_));
+            for (int i = rowBegin; i < rowEnd && !cancelled; ++i) {
+                const double* in = s_.RowPtr(by + i);
+                for (int b = 0; b < blocks_; ++b) {
+                    const int bx = b * blockW_, w = BlockWidth(b);
+                    const size_t at = static_cast<size_t>(i) * blocks_ + b;
+                    if (!Unwrapped(k, b)) {
+                        firstValue_[at] = in[bx];
+                        lastValue_[at] = in[bx + w - 1];
+                        continue;
+                    }
+                    double sum;
+                    int count;
+                    UnwrapStretch(in, stretch.data(), bx, w, sum, count);
+                    firstValue_[at] = stretch[bx];
+                    lastValue_[at] = stretch[bx + w - 1];
+                    if (count > 0) {
+                        means_[at] = sum / count;
+                        hasMean_[at] = 1;
+                    }
                 }
-                double sum;
-                int count;
-                UnwrapStretch(in, stretch.data(), bx, w, sum, count);
-                firstValue_[at] = stretch[bx];
-                lastValue_[at] = stretch[bx + w - 1];
-                if (count > 0) {
-                    means_[static_cast<size_t>(i) * blocks_ + b] = sum / count;
-                    hasMean_[static_cast<size_t>(i) * blocks_ + b] = 1;
-                }
+                if (chunk == 0 && op_.IsCancelled()) cancelled = true;
             }
-            if (op_.IsCancelled()) return false;
-        }
+        });
+        if (cancelled) return false;
         // Row alignment: the ±2π changes of O from row to row.
         for (int b = 0; b < blocks_; ++b) {
             if (!Unwrapped(k, b)) continue;

@@ -28,12 +28,19 @@ public:
           rows_(source.Rows()),
           cols_(source.Cols()) {}
 
-    double At(XYPoint w) const {
+    bool Inside(XYPoint w) const {
         XYPoint p = toPixel_(w);
         int r = FastToIndex(p.y), c = FastToIndex(p.x);
-        if (r < 0 || c < 0 || r >= rows_ || c >= cols_) return kInvalid;
-        // Inside means p ≥ −1e-10, so truncation stays within 0 … index.
-        return source_.Get(static_cast<int>(p.y), static_cast<int>(p.x));
+        return r >= 0 && c >= 0 && r < rows_ && c < cols_;
+    }
+    double At(XYPoint w) const { return Inside(w) ? Read(w) : kInvalid; }
+    // The height at a point inside: inside means p > −1e-10, so truncation stays within
+    // 0 … index (clamped all the same, for points a rounding away from an inside one).
+    double Read(XYPoint w) const {
+        XYPoint p = toPixel_(w);
+        const int r = std::clamp(static_cast<int>(p.y), 0, rows_ - 1);
+        const int c = std::clamp(static_cast<int>(p.x), 0, cols_ - 1);
+        return source_.Get(r, c);
     }
 
 private:
@@ -246,7 +253,8 @@ StitchResult Stitch(Surface& target, const Surface& source, const std::vector<in
     struct RowBuffers {
         std::vector<double> sourceValues, correction, scaledOld, scaledNew, means;
     };
-    std::vector<RowBuffers> buffers(static_cast<size_t>(RowWorkerCount()));
+    const int workers = RowWorkerCount();
+    std::vector<RowBuffers> buffers(static_cast<size_t>(workers));
     for (RowBuffers& b : buffers) {
         b.sourceValues.resize(width);
         b.correction.resize(width, 0.0);
@@ -272,18 +280,18 @@ StitchResult Stitch(Surface& target, const Surface& source, const std::vector<in
         double* const v = y;  // the corrected heights replace the source heights in place
         double* const correction = b.correction.data();
         // Source heights along the row, invalid outside the source.
-        const auto [from, to] = sourceColumns.Candidates(py);
+        // The columns inside form one interval (both coordinates are affine along the row):
+        // its ends are found with the exact test, its interior is read directly.
+        auto gridCentre = [&](int j) { return toIntrinsic({j + g.ox + 0.5, py}); };
+        auto [from, to] = sourceColumns.Candidates(py);
+        while (from < to && !lookup.Inside(gridCentre(from))) ++from;
+        while (to > from && !lookup.Inside(gridCentre(to - 1))) --to;
         std::fill(y, y + from, kInvalid);
-        int first = g.cols, last = -1;
-        for (int j = from; j < to; ++j) {
-            const double value = lookup.At(toIntrinsic({j + g.ox + 0.5, py}));
-            y[j] = value;
-            if (value != kInvalid) {
-                first = std::min(first, j);
-                last = j;
-            }
-        }
+        for (int j = from; j < to; ++j) y[j] = lookup.Read(gridCentre(j));
         std::fill(y + to, y + g.cols, kInvalid);
+        int first = from, last = to - 1;
+        while (first <= last && y[first] == kInvalid) ++first;
+        while (last >= first && y[last] == kInvalid) --last;
 
         // Corrected source heights in the target's stored unit; a correction that leaves no
         // finite height (or lands on the invalid marker) leaves the pixel to the target.
@@ -342,7 +350,7 @@ StitchResult Stitch(Surface& target, const Surface& source, const std::vector<in
     // The old statistics are rebuilt below; their values need not wait for the merge.
     target.GetStats() = Stats();
     // Rows are merged in parallel; the statistics take the rows in order afterwards.
-    ParallelRows(g.rows, kMinRowsPerThread, [&](int chunk, int rowBegin, int rowEnd) {
+    ParallelRows(g.rows, kMinRowsPerThread, workers, [&](int chunk, int rowBegin, int rowEnd) {
         RowBuffers& b = buffers[static_cast<size_t>(chunk)];
         for (int i = rowBegin; i < rowEnd; ++i) {
             mergeRow(b, i);

@@ -115,6 +115,38 @@ TEST(StatsTest, CopyCarriesTheCacheAndResetKeepsCapacity) {
     EXPECT_EQ(copy.count, 5);
 }
 
+TEST(StatsTest, AddValidSumsLongRowsToTheExactSumsAndKeepsEveryValueInOrder) {
+    const double skip = 4294967295.0;
+    std::vector<double> row;
+    long double sum = 0, squares = 0;
+    double first = 0, high = -1e300, low = 1e300;
+    std::vector<double> valid;
+    for (int i = 0; i < 1003; ++i) {
+        if (i % 7 == 3) {
+            row.push_back(skip);
+            continue;
+        }
+        const double v = 1e3 + std::sin(0.37 * i) * (i % 11);
+        row.push_back(v);
+        if (valid.empty()) first = v;
+        valid.push_back(v);
+        sum += static_cast<long double>(v) - first;
+        squares += (static_cast<long double>(v) - first) * (static_cast<long double>(v) - first);
+        high = std::max(high, v);
+        low = std::min(low, v);
+    }
+    Stats s;
+    s.AddValid(row.data(), 500, skip);
+    s.AddValid(row.data() + 500, static_cast<int64_t>(row.size()) - 500, skip);
+    EXPECT_EQ(s.count, static_cast<int32_t>(valid.size()));
+    EXPECT_EQ(s.offset, first);
+    EXPECT_EQ(s.max, high);
+    EXPECT_EQ(s.min, low);
+    EXPECT_TRUE(std::equal(valid.begin(), valid.end(), s.values.begin(), s.values.end()));
+    EXPECT_NEAR(s.sum, static_cast<double>(sum), 1e-12 * static_cast<double>(squares));
+    EXPECT_NEAR(s.sumSquares, static_cast<double>(squares), 1e-13 * static_cast<double>(squares));
+}
+
 TEST(StatsTest, AddValidMatchesAddingEachValidValueInOrder) {
     const double skip = 4294967295.0;
     std::vector<double> row = {skip, 0.1, 7.25, skip, -3.5, 0.30000000000000004, 1e6};
@@ -124,8 +156,8 @@ TEST(StatsTest, AddValidMatchesAddingEachValidValueInOrder) {
         if (v != skip) b.Add(v);
     EXPECT_EQ(a.count, b.count);
     EXPECT_EQ(a.offset, b.offset);
-    EXPECT_EQ(a.sum, b.sum);
-    EXPECT_EQ(a.sumSquares, b.sumSquares);
+    EXPECT_DOUBLE_EQ(a.sum, b.sum);
+    EXPECT_DOUBLE_EQ(a.sumSquares, b.sumSquares);
     EXPECT_EQ(a.max, b.max);
     EXPECT_EQ(a.min, b.min);
     EXPECT_EQ(a.values, b.values);
@@ -136,8 +168,8 @@ TEST(StatsTest, AddValidMatchesAddingEachValidValueInOrder) {
     c.AddValid(row.data(), 3, skip);
     c.AddValid(row.data() + 3, static_cast<int64_t>(row.size()) - 3, skip);
     EXPECT_EQ(c.count, b.count);
-    EXPECT_EQ(c.sum, b.sum);
-    EXPECT_EQ(c.sumSquares, b.sumSquares);
+    EXPECT_DOUBLE_EQ(c.sum, b.sum);
+    EXPECT_DOUBLE_EQ(c.sumSquares, b.sumSquares);
     EXPECT_EQ(c.max, b.max);
     EXPECT_EQ(c.min, b.min);
     EXPECT_EQ(c.values, b.values);

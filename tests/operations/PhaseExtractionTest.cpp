@@ -198,7 +198,7 @@ TEST(PhaseExtractionTest, UnwrappingATiltedPlaneLeavesNoTwoPiSteps) {
     };
     for (Case k : {Case{20, 60, 0.9, 0.0, false}, Case{40, 45, 0.4, 0.7, false},
                    Case{33, 50, -1.3, 0.25, true}, Case{24, 37, 2.5, 0.0, false},
-                   Case{30, 41, 0.05, 0.8, true}}) {
+                   Case{30, 41, 0.05, 0.8, true}, Case{300, 41, 0.4, 0.07, true}}) {
         SCOPED_TRACE(testing::Message() << k.rows << "x" << k.cols << " " << k.ax << " " << k.ay);
         Surface s = WrappedPlane(k.rows, k.cols, k.ax, k.ay, k.border);
         test::RecordingLongOperation op;

@@ -166,6 +166,41 @@ TEST(SurfaceStitchTest, ATallStitchMergedInParallelRowsCorrectsTiltEverywhere) {
     EXPECT_EQ(target.GetStats().values.front(), target.Get(0, 1));  // pixel (0, 0) is invalid
 }
 
+TEST(SurfaceStitchTest, ARotatedSourceIsReadAtEveryCentreItCovers) {
+    // A source turned by 30° and scaled, inside a larger target: every grid centre is taken
+    // through the transforms and reads the source pixel containing it.
+    Surface target = MakeSurface(40, 40, [](int r, int c) { return r + 0.01 * c; });
+    Surface source = MakeSurface(20, 16, [](int r, int c) { return 1000.0 + 20 * r + c; });
+    Transform2D& t = source.GetTransform2D();
+    t.Scale(0.8, 0.8);
+    t.Rotate(0.5236);
+    t.a[2] += 19.0;
+    t.a[5] += 6.0;
+    t.UpdateInverse();
+    const Surface before = target;
+    NullLongOperation op;
+    StitchResult result = StitchSurface(target, source, {}, 0.0, 1000, op);
+    ASSERT_EQ(result.status, StitchStatus::Stitched);
+    ASSERT_EQ(result.ox, 0);
+    ASSERT_EQ(result.oy, 0);
+    ASSERT_EQ(target.Rows(), 40);
+    ASSERT_EQ(target.Cols(), 40);
+    int covered = 0;
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 40; ++c) {
+            const XYPoint p = t.ToPixel(before.Transform().ToIntrinsic({c + 0.5, r + 0.5}));
+            const double old = before.Get(r, c);
+            if (!source.IsInside(p)) {
+                ASSERT_EQ(target.Get(r, c), old) << r << ", " << c;
+                continue;
+            }
+            ++covered;
+            const double mine = source.GetAt(p);
+            ASSERT_EQ(target.Get(r, c), (mine - old) / 2 + old) << r << ", " << c;
+        }
+    EXPECT_GT(covered, 150);
+}
+
 TEST(SurfaceStitchTest, ThreeSurfacesOverlayToTheirMeanSpreadAndRange) {
     // 2 × 2 surfaces of heights 1, 2 and 6 placed so that intrinsic pixel (11, 11) … (12, 12)
     // is covered by all three.
