@@ -1,6 +1,7 @@
 // Wrapped phase and unwrapping of five frames against reading their intensities once.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -12,6 +13,14 @@
 
 namespace orvane {
 namespace {
+
+// The median of the ratios of each iteration's two timings: on a shared machine a burst of
+// other work slows single iterations, and the median is not moved by a few of them.
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
 
 constexpr int kSize = 2048;
 
@@ -80,6 +89,7 @@ void BM_WrappedAndUnwrappedPhase(benchmark::State& state) {
     for (const Image& frame : frames) list.push_back(&frame);
     std::vector<double> buffer(5 * static_cast<size_t>(kSize));
     double phaseSeconds = 0.0, wrappedSeconds = 0.0, readSeconds = 0.0, surfaceSeconds = 0.0;
+    std::vector<double> ratios;
     {
         // One run before the timed ones, as the reference's buffer exists before it is timed:
         // the timed runs measure the steady state of a session, with the memory of earlier
@@ -109,6 +119,7 @@ void BM_WrappedAndUnwrappedPhase(benchmark::State& state) {
         wrappedSeconds += std::chrono::duration<double>(t1 - t0).count();
         phaseSeconds += std::chrono::duration<double>(t2 - t0).count();
         readSeconds += std::chrono::duration<double>(t3 - t2).count();
+        ratios.push_back(std::chrono::duration<double>(t2 - t0) / (t3 - t2));
         benchmark::DoNotOptimize(surface.GetStats().count);
         state.PauseTiming();
         surface = Surface();
@@ -118,10 +129,11 @@ void BM_WrappedAndUnwrappedPhase(benchmark::State& state) {
     state.counters["phase_ms"] = 1e3 * phaseSeconds / state.iterations();
     state.counters["read_ms"] = 1e3 * readSeconds / state.iterations();
     state.counters["ratio"] = phaseSeconds / readSeconds;
+    state.counters["median_ratio"] = Median(ratios);
     state.counters["surface_pass_ms"] = 1e3 * surfaceSeconds / state.iterations();
     state.counters["ratio_to_surface_pass"] = phaseSeconds / surfaceSeconds;
 }
-BENCHMARK(BM_WrappedAndUnwrappedPhase)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WrappedAndUnwrappedPhase)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace
 }  // namespace orvane

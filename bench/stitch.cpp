@@ -1,6 +1,7 @@
 // Speed and memory of surface stitching against one plain mapping pass over the output grid.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,14 @@
 
 namespace orvane {
 namespace {
+
+// The median of the ratios of each iteration's two timings: on a shared machine a burst of
+// other work slows single iterations, and the median is not moved by a few of them.
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
 
 constexpr int kSize = 2048;
 constexpr double kOffsetX = 512.0, kOffsetY = 384.0;
@@ -107,6 +116,7 @@ void BM_StitchAgainstPlainPass(benchmark::State& state) {
     const int rows = kSize + static_cast<int>(kOffsetY), cols = kSize + static_cast<int>(kOffsetX);
     std::vector<double> reference(static_cast<size_t>(rows) * cols, 0.0);
     double stitchSeconds = 0.0, referenceSeconds = 0.0, surfaceSeconds = 0.0;
+    std::vector<double> ratios;
     ReleaseCachedBlocks();
     state.counters["first_stitch_ms"] = WarmUp(maps, true);
     for (auto _ : state) {
@@ -125,6 +135,7 @@ void BM_StitchAgainstPlainPass(benchmark::State& state) {
         auto t3 = std::chrono::steady_clock::now();
         stitchSeconds += std::chrono::duration<double>(t1 - t0).count();
         referenceSeconds += std::chrono::duration<double>(t2 - t1).count();
+        ratios.push_back(std::chrono::duration<double>(t1 - t0) / (t2 - t1));
         surfaceSeconds += std::chrono::duration<double>(t3 - t2).count();
         if (result.status != StitchStatus::Stitched || target.Rows() != rows ||
             target.Cols() != cols)
@@ -136,10 +147,11 @@ void BM_StitchAgainstPlainPass(benchmark::State& state) {
     state.counters["stitch_ms"] = 1e3 * stitchSeconds / state.iterations();
     state.counters["reference_ms"] = 1e3 * referenceSeconds / state.iterations();
     state.counters["ratio"] = stitchSeconds / referenceSeconds;
+    state.counters["median_ratio"] = Median(ratios);
     state.counters["surface_pass_ms"] = 1e3 * surfaceSeconds / state.iterations();
     state.counters["ratio_to_surface_pass"] = stitchSeconds / surfaceSeconds;
 }
-BENCHMARK(BM_StitchAgainstPlainPass)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StitchAgainstPlainPass)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // The document's Stitch: no overlay is kept.
 void BM_StitchWithoutOverlay(benchmark::State& state) {
@@ -147,6 +159,7 @@ void BM_StitchWithoutOverlay(benchmark::State& state) {
     const int rows = kSize + static_cast<int>(kOffsetY), cols = kSize + static_cast<int>(kOffsetX);
     std::vector<double> reference(static_cast<size_t>(rows) * cols, 0.0);
     double stitchSeconds = 0.0, referenceSeconds = 0.0, surfaceSeconds = 0.0;
+    std::vector<double> ratios;
     ReleaseCachedBlocks();
     state.counters["first_stitch_ms"] = WarmUp(maps, false);
     for (auto _ : state) {
@@ -164,6 +177,7 @@ void BM_StitchWithoutOverlay(benchmark::State& state) {
         auto t3 = std::chrono::steady_clock::now();
         stitchSeconds += std::chrono::duration<double>(t1 - t0).count();
         referenceSeconds += std::chrono::duration<double>(t2 - t1).count();
+        ratios.push_back(std::chrono::duration<double>(t1 - t0) / (t2 - t1));
         surfaceSeconds += std::chrono::duration<double>(t3 - t2).count();
         state.PauseTiming();
         target = Surface();
@@ -172,10 +186,11 @@ void BM_StitchWithoutOverlay(benchmark::State& state) {
     state.counters["stitch_ms"] = 1e3 * stitchSeconds / state.iterations();
     state.counters["reference_ms"] = 1e3 * referenceSeconds / state.iterations();
     state.counters["ratio"] = stitchSeconds / referenceSeconds;
+    state.counters["median_ratio"] = Median(ratios);
     state.counters["surface_pass_ms"] = 1e3 * surfaceSeconds / state.iterations();
     state.counters["ratio_to_surface_pass"] = stitchSeconds / surfaceSeconds;
 }
-BENCHMARK(BM_StitchWithoutOverlay)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StitchWithoutOverlay)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 long StatusKilobytes(const char* key) {
     std::ifstream status("/proc/self/status");

@@ -1,6 +1,8 @@
 // Running statistics and the in-place radix sort behind the percentiles.
 #include "core/Stats.h"
 
+#include "platform/ParallelRows.h"
+
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +13,52 @@ namespace orvane {
 void Stats::AddRange(const double* x, int64_t n) {
     for (int64_t i = 0; i < n; ++i) Add(x[i]);
 }
+
+namespace {
+
+struct PackedSums {
+    double sum, squares, max, min;
+};
+
+// Two doubles in one vector register (GCC/Clang vector extension).
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+
+// The sums about `offset` of n packed values in four interleaved parts (lanes 0 … 3 take the
+// values k with k mod 4 = lane, the tail goes to lane 0), so that the additions do not wait
+// for each other and run two at a time; and the extremes of the values together with
+// (max, min).
+PackedSums SumPacked(const double* v, size_t n, double offset, double max, double min) {
+    const Pair off = {offset, offset};
+    Pair s01 = {0, 0}, s23 = {0, 0}, q01 = {0, 0}, q23 = {0, 0};
+    Pair hi01 = {max, max}, hi23 = hi01, lo01 = {min, min}, lo23 = lo01;
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const Pair a = {v[k], v[k + 1]}, b = {v[k + 2], v[k + 3]};
+        hi01 = a > hi01 ? a : hi01;
+        hi23 = b > hi23 ? b : hi23;
+        lo01 = a < lo01 ? a : lo01;
+        lo23 = b < lo23 ? b : lo23;
+        const Pair da = a - off, db = b - off;
+        s01 += da;
+        s23 += db;
+        q01 += da * da;
+        q23 += db * db;
+    }
+    double s0 = s01[0], q0 = q01[0], hi0 = hi01[0], lo0 = lo01[0];
+    for (; k < n; ++k) {
+        const double x = v[k];
+        hi0 = x > hi0 ? x : hi0;
+        lo0 = x < lo0 ? x : lo0;
+        const double d = x - offset;
+        s0 += d;
+        q0 += d * d;
+    }
+    return {(s0 + s01[1]) + (s23[0] + s23[1]), (q0 + q01[1]) + (q23[0] + q23[1]),
+            std::max(std::max(hi0, hi01[1]), std::max(hi23[0], hi23[1])),
+            std::min(std::min(lo0, lo01[1]), std::min(lo23[0], lo23[1]))};
+}
+
+}  // namespace
 
 void Stats::AddValid(const double* x, int64_t n, double skip) {
     if (n <= 0) return;
@@ -30,40 +78,73 @@ void Stats::AddValid(const double* x, int64_t n, double skip) {
     values.resize(start + room);
     double* const out = values.data() + start;
     size_t written = 0;
-    for (; i < n; ++i) {
-        const double v = x[i];
-        if (v != skip) out[written++] = v;
+    if (room == static_cast<size_t>(n - i)) {
+        // Room for all: every value is written and only the valid ones advance, without a
+        // branch to mispredict where valid and invalid pixels alternate.
+        for (; i < n; ++i) {
+            const double v = x[i];
+            out[written] = v;
+            written += v != skip;
+        }
+    } else {
+        for (; i < n; ++i) {
+            const double v = x[i];
+            if (v != skip) out[written++] = v;
+        }
     }
     values.resize(start + written);
 
-    // Four interleaved partial sums, so that the additions do not wait for each other; the
-    // extremes are those of any order.
-    const double off = offset;
-    double s[4] = {0, 0, 0, 0}, q[4] = {0, 0, 0, 0};
-    double hi[4] = {max, max, max, max}, lo[4] = {min, min, min, min};
-    size_t k = 0;
-    for (; k + 4 <= written; k += 4)
-        for (int lane = 0; lane < 4; ++lane) {
-            const double v = out[k + lane];
-            hi[lane] = v > hi[lane] ? v : hi[lane];
-            lo[lane] = v < lo[lane] ? v : lo[lane];
-            const double d = v - off;
-            s[lane] += d;
-            q[lane] += d * d;
-        }
-    for (; k < written; ++k) {
-        const double v = out[k];
-        hi[0] = v > hi[0] ? v : hi[0];
-        lo[0] = v < lo[0] ? v : lo[0];
-        const double d = v - off;
-        s[0] += d;
-        q[0] += d * d;
-    }
-    sum += (s[0] + s[1]) + (s[2] + s[3]);
-    sumSquares += (q[0] + q[1]) + (q[2] + q[3]);
-    max = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
-    min = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
+    const PackedSums part = SumPacked(out, written, offset, max, min);
+    sum += part.sum;
+    sumSquares += part.squares;
+    max = part.max;
+    min = part.min;
     count += static_cast<int32_t>(written);
+    sorted = false;
+}
+
+void Stats::AddValidRows(const double* data, int rows, int cols, size_t stride, double skip,
+                         int workers) {
+    int r = 0;
+    // Rows up to the one holding the first value go one by one: that value sets the offset.
+    for (; r < rows && count == 0; ++r) AddValid(data + static_cast<size_t>(r) * stride, cols, skip);
+    const int remaining = rows - r;
+    if (remaining <= 0 || cols <= 0) return;
+    data += static_cast<size_t>(r) * stride;
+    auto row = [&](int i) { return data + static_cast<size_t>(i) * stride; };
+    constexpr int kMinRowsPerThread = 32;
+
+    // The valid values of each row, then where each row's values go.
+    std::vector<size_t> at(static_cast<size_t>(remaining) + 1);
+    ParallelRows(remaining, kMinRowsPerThread, workers, [&](int, int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            at[i + 1] = static_cast<size_t>(
+                std::count_if(row(i), row(i) + cols, [&](double v) { return v != skip; }));
+    });
+    at[0] = values.size();
+    for (int i = 0; i < remaining; ++i) at[i + 1] += at[i];
+    values.resize(at[remaining]);
+
+    // Each row packed and summed as AddValid sums it; the rows' sums are then added in order,
+    // so the result is AddValid's row by row, bit for bit, whatever the number of threads.
+    std::vector<PackedSums> parts(static_cast<size_t>(remaining));
+    const double off = offset, high = max, low = min;
+    double* const packed = values.data();
+    ParallelRows(remaining, kMinRowsPerThread, workers, [&](int, int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            double* out = packed + at[i];
+            for (const double* v = row(i); v != row(i) + cols; ++v)
+                if (*v != skip) *out++ = *v;
+            parts[i] = SumPacked(packed + at[i], at[i + 1] - at[i], off, high, low);
+        }
+    });
+    for (const PackedSums& part : parts) {
+        sum += part.sum;
+        sumSquares += part.squares;
+        max = std::max(max, part.max);
+        min = std::min(min, part.min);
+    }
+    count += static_cast<int32_t>(at[remaining] - at[0]);
     sorted = false;
 }
 

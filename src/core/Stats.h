@@ -46,6 +46,11 @@ public:
     // count and extremes are those of Add for each; the block's sums are taken in four
     // interleaved parts (several times faster), so they may differ from Add's in the last bits.
     void AddValid(const double* x, int64_t n, double skip);
+    // Adds the valid values of a grid of rows × cols values (row i at data + i·stride) in row
+    // order, with the same result as AddValid row by row, bit for bit; on up to `workers`
+    // threads.
+    void AddValidRows(const double* data, int rows, int cols, size_t stride, double skip,
+                      int workers);
     void Reset();
     // Makes room for n values without changing anything else (a reader that knows its size).
     void Reserve(int64_t n);

@@ -2,6 +2,7 @@
 #include "core/Surface.h"
 
 #include "core/BlockCache.h"
+#include "platform/ParallelRows.h"
 
 #include <algorithm>
 #include <climits>
@@ -139,7 +140,9 @@ void Surface::RebuildStats() {
     stats_.Reset();
     int rows = std::min(rows_, storageRows_), cols = std::min(cols_, storageCols_);
     stats_.Reserve(static_cast<int64_t>(rows) * cols);
-    for (int r = 0; r < rows; ++r) stats_.AddValid(RowPtr(r), cols, InvalidPixelValue);
+    if (rows > 0 && cols > 0)
+        stats_.AddValidRows(RowPtr(0), rows, cols, static_cast<size_t>(storageCols_),
+                            InvalidPixelValue, RowWorkerCount());
 }
 
 }  // namespace orvane

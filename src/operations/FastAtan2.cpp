@@ -42,11 +42,11 @@ inline double Atan2One(double y, double x) {
     const double ax = std::fabs(x), ay = std::fabs(y);
     const bool steep = ay > ax;
     const double big = steep ? ay : ax, small = steep ? ax : ay;
-    // t = small / big in [0, 1]; above 0.66 use atan t = π/4 + atan((t − 1) / (t + 1)).
-    const double t = small / (big > 0.0 ? big : 1.0);
-    const bool reduce = t > 0.66;
-    const double w = (t - 1.0) / (t + 1.0);
-    const double a = AtanSmall(reduce ? w : t);
+    // t = small / big in [0, 1]; above 0.66 use atan t = π/4 + atan((small − big) / (small +
+    // big)), whose numerator is exact (small and big are within a factor of 2). One division.
+    const bool reduce = small > 0.66 * big;
+    const double u = (reduce ? small - big : small) / (reduce ? small + big : (big > 0.0 ? big : 1.0));
+    const double a = AtanSmall(u);
     const double reduced = (a + kQuarterPiLow) + kQuarterPi;
     double r = reduce ? reduced : a;
     const double turned = kHalfPi - r;
@@ -68,10 +68,10 @@ inline __m128d Atan2Two(__m128d y, __m128d x) {
     const __m128d ax = _mm_andnot_pd(sign, x), ay = _mm_andnot_pd(sign, y);
     const __m128d steep = _mm_cmpgt_pd(ay, ax);
     const __m128d big = Select(steep, ay, ax), small = Select(steep, ax, ay);
-    const __m128d t = _mm_div_pd(small, Select(_mm_cmpgt_pd(big, _mm_setzero_pd()), big, one));
-    const __m128d reduce = _mm_cmpgt_pd(t, _mm_set1_pd(0.66));
-    const __m128d w = _mm_div_pd(_mm_sub_pd(t, one), _mm_add_pd(t, one));
-    const __m128d u = Select(reduce, w, t);
+    const __m128d reduce = _mm_cmpgt_pd(small, _mm_mul_pd(_mm_set1_pd(0.66), big));
+    const __m128d plainBig = Select(_mm_cmpgt_pd(big, _mm_setzero_pd()), big, one);
+    const __m128d u = _mm_div_pd(Select(reduce, _mm_sub_pd(small, big), small),
+                                 Select(reduce, _mm_add_pd(small, big), plainBig));
     const __m128d z = _mm_mul_pd(u, u);
     __m128d p = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(-8.750608600031904122785e-1), z),
                            _mm_set1_pd(1.615753718733365076637e1));

@@ -8,7 +8,7 @@
 #include "operations/FastAtan2.h"
 #include "operations/FrameSampler.h"
 #include "operations/ImageOutput.h"
-#include "operations/ParallelRows.h"
+#include "platform/ParallelRows.h"
 
 namespace orvane {
 namespace {
@@ -65,8 +65,8 @@ bool BuildPhaseSurface(const std::vector<const IImage*>& frames, size_t used, Su
         }
     });
     if (cancelled) return false;
-    for (int r = 0; r < size.height; ++r)
-        stats.AddValid(grid.RowPtr(r), static_cast<int64_t>(w), InvalidPixelValue);
+    if (size.height > 0 && size.width > 0)
+        stats.AddValidRows(grid.RowPtr(0), size.height, size.width, w, InvalidPixelValue, workers);
     grid.CopyCoordinateData(const_cast<IImage&>(first));
     grid.SetNotes(first.GetNotes());
     Transform1D& units = grid.GetTransform1D();
@@ -162,19 +162,20 @@ bool WrappedPhase(const std::vector<const IImage*>& frames, Surface& output,
     return BuildPhaseSurface(
         frames, 5, output, op, "Calculating wrapped phase...", 1.0, "radian",
         [=, numerator = std::vector<double>(), denominator = std::vector<double>(),
-         phase = std::vector<double>(),
+         phase = std::vector<double>(), passes = std::vector<char>(),
          passing = std::vector<int>()](const double* const* in, size_t w, double* out) mutable {
             numerator.resize(w);
             denominator.resize(w);
             phase.resize(w);
+            passes.resize(w);
             passing.resize(w);
             const double* f1 = in[0];
             const double* f2 = in[1];
             const double* f3 = in[2];
             const double* f4 = in[3];
             const double* f5 = in[4];
-            // Pass 1: the modulation test; the atan2 arguments of the pixels that pass, packed.
-            size_t n = 0;
+            // Pass 1, for every pixel without a branch (so with vector instructions): the
+            // modulation test and the atan2 arguments.
             for (size_t c = 0; c < w; ++c) {
                 const double i1 = f1[c], i2 = f2[c], i3 = f3[c], i4 = f4[c], i5 = f5[c];
                 double high = -1.0, low = 2.0;
@@ -183,14 +184,20 @@ bool WrappedPhase(const std::vector<const IImage*>& frames, Surface& output,
                     low = v < low ? v : low;
                 }
                 const double gamma = high > intensityThreshold ? (high - low) / (high + low) : 0.0;
-                out[c] = InvalidPixelValue;
-                if (!(gamma > modulationThreshold)) continue;
+                passes[c] = gamma > modulationThreshold;
                 const double d = 2.0 * i3 - i1 - i5;
-                numerator[n] = 2.0 * (i2 - i4);
-                denominator[n] = d == 0.0 ? 1e-6 : d;
+                numerator[c] = 2.0 * (i2 - i4);
+                denominator[c] = d == 0.0 ? 1e-6 : d;
+            }
+            // Pass 2: the pixels that pass, packed; their phases at once, in [0, 2π).
+            size_t n = 0;
+            for (size_t c = 0; c < w; ++c) {
+                out[c] = InvalidPixelValue;
+                if (!passes[c]) continue;
+                numerator[n] = numerator[c];
+                denominator[n] = denominator[c];
                 passing[n++] = static_cast<int>(c);
             }
-            // Pass 2: their phases at once, in [0, 2π).
             FastAtan2Row(numerator.data(), denominator.data(), phase.data(), n);
             for (size_t k = 0; k < n; ++k)
                 out[passing[k]] = phase[k] < 0.0 ? phase[k] + kTwoPi : phase[k];

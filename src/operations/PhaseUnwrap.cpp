@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "operations/ParallelRows.h"
+#include "platform/ParallelRows.h"
 #include "operations/PhaseExtraction.h"
 
 namespace orvane {

@@ -9,7 +9,7 @@
 #include "numerics/ZernikeEvaluator.h"
 #include "numerics/ZernikeFit.h"
 #include "operations/GridHelpers.h"
-#include "operations/ParallelRows.h"
+#include "platform/ParallelRows.h"
 
 namespace orvane {
 namespace {
@@ -358,7 +358,7 @@ StitchResult Stitch(Surface& target, const Surface& source, const std::vector<in
         }
     });
     Stats& stats = grid.GetStats();
-    for (int i = 0; i < g.rows; ++i) stats.AddValid(grid.RowPtr(i), g.cols, kInvalid);
+    stats.AddValidRows(grid.RowPtr(0), g.rows, g.cols, width, kInvalid, workers);
     op.End();
 
     AdoptGrid(target, std::move(grid));

@@ -147,6 +147,31 @@ TEST(StatsTest, AddValidSumsLongRowsToTheExactSumsAndKeepsEveryValueInOrder) {
     EXPECT_NEAR(s.sumSquares, static_cast<double>(squares), 1e-13 * static_cast<double>(squares));
 }
 
+TEST(StatsTest, AddValidRowsGivesTheBitsOfAddValidRowByRowOnAnyNumberOfThreads) {
+    const double skip = 4294967295.0;
+    const int rows = 300, cols = 37;
+    const size_t stride = 40;  // rows with unused room after them
+    std::vector<double> grid(rows * stride, -1e300);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            grid[r * stride + c] =
+                r < 3 || (r * 13 + c * 7) % 10 == 0 ? skip : 1e4 + std::cos(0.1 * r * c) * r;
+    Stats expected;
+    for (int r = 0; r < rows; ++r) expected.AddValid(grid.data() + r * stride, cols, skip);
+    for (int workers : {1, 2, 3, 8}) {
+        SCOPED_TRACE(workers);
+        Stats s;
+        s.AddValidRows(grid.data(), rows, cols, stride, skip, workers);
+        EXPECT_EQ(s.count, expected.count);
+        EXPECT_EQ(s.offset, expected.offset);
+        EXPECT_EQ(s.sum, expected.sum);
+        EXPECT_EQ(s.sumSquares, expected.sumSquares);
+        EXPECT_EQ(s.max, expected.max);
+        EXPECT_EQ(s.min, expected.min);
+        EXPECT_EQ(s.values, expected.values);
+    }
+}
+
 TEST(StatsTest, AddValidMatchesAddingEachValidValueInOrder) {
     const double skip = 4294967295.0;
     std::vector<double> row = {skip, 0.1, 7.25, skip, -3.5, 0.30000000000000004, 1e6};

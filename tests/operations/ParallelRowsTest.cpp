@@ -1,5 +1,5 @@
 // Rows shared between threads: coverage, errors, and results that do not depend on the count.
-#include "operations/ParallelRows.h"
+#include "platform/ParallelRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The number of threads grid operations use.
-#include "operations/ParallelRows.h"
+#include "platform/ParallelRows.h"
 
 #include <atomic>
 
