@@ -96,37 +96,38 @@ double ReferenceSurfacePass(const Surface& target, const Surface& source, int ro
     return out.GetStats().Mean();
 }
 
-// One stitch before the timed ones, as the reference's buffer is filled before it is timed:
-// the timed stitches measure the steady state of a session that stitches, with the memory of
-// earlier results reused. Returns the milliseconds of that first stitch into fresh memory.
-double WarmUp(Maps& maps, bool keepOverlay) {
-    Surface target = maps.target;
+// One stitch of the source into a copy of the target, with a fresh overlay or none.
+StitchResult StitchOnce(Maps& maps, Surface& target, bool keepOverlay) {
     PixelOverlay overlay;
     NullLongOperation op;
-    auto t0 = std::chrono::steady_clock::now();
-    if (keepOverlay)
-        StitchSurface(target, maps.source, kTerms, 0.0, 1000, overlay, op);
-    else
-        StitchSurface(target, maps.source, kTerms, 0.0, 1000, op);
-    return 1e3 * std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return keepOverlay ? StitchSurface(target, maps.source, kTerms, 0.0, 1000, overlay, op)
+                       : StitchSurface(target, maps.source, kTerms, 0.0, 1000, op);
 }
 
-void BM_StitchAgainstPlainPass(benchmark::State& state) {
+// Times the stitch against both reference passes, alternately. One stitch comes before the
+// timed ones, as the reference's buffer is filled before it is timed: the timed stitches
+// measure the steady state of a session that stitches, with the memory of earlier results
+// reused; the first stitch into fresh memory is reported apart.
+void CompareWithPlainPass(benchmark::State& state, bool keepOverlay) {
     Maps& maps = Fixture();
     const int rows = kSize + static_cast<int>(kOffsetY), cols = kSize + static_cast<int>(kOffsetX);
     std::vector<double> reference(static_cast<size_t>(rows) * cols, 0.0);
     double stitchSeconds = 0.0, referenceSeconds = 0.0, surfaceSeconds = 0.0;
     std::vector<double> ratios;
     ReleaseCachedBlocks();
-    state.counters["first_stitch_ms"] = WarmUp(maps, true);
+    {
+        Surface target = maps.target;
+        auto t0 = std::chrono::steady_clock::now();
+        StitchOnce(maps, target, keepOverlay);
+        state.counters["first_stitch_ms"] =
+            1e3 * std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
     for (auto _ : state) {
         state.PauseTiming();
         Surface target = maps.target;
-        PixelOverlay overlay;
-        NullLongOperation op;
         state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();
-        StitchResult result = StitchSurface(target, maps.source, kTerms, 0.0, 1000, overlay, op);
+        StitchResult result = StitchOnce(maps, target, keepOverlay);
         auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(
             ReferencePass(maps.target, maps.source, reference, rows, cols, 0, 0));
@@ -151,44 +152,15 @@ void BM_StitchAgainstPlainPass(benchmark::State& state) {
     state.counters["surface_pass_ms"] = 1e3 * surfaceSeconds / state.iterations();
     state.counters["ratio_to_surface_pass"] = stitchSeconds / surfaceSeconds;
 }
+
+void BM_StitchAgainstPlainPass(benchmark::State& state) {
+    CompareWithPlainPass(state, true);
+}
 BENCHMARK(BM_StitchAgainstPlainPass)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // The document's Stitch: no overlay is kept.
 void BM_StitchWithoutOverlay(benchmark::State& state) {
-    Maps& maps = Fixture();
-    const int rows = kSize + static_cast<int>(kOffsetY), cols = kSize + static_cast<int>(kOffsetX);
-    std::vector<double> reference(static_cast<size_t>(rows) * cols, 0.0);
-    double stitchSeconds = 0.0, referenceSeconds = 0.0, surfaceSeconds = 0.0;
-    std::vector<double> ratios;
-    ReleaseCachedBlocks();
-    state.counters["first_stitch_ms"] = WarmUp(maps, false);
-    for (auto _ : state) {
-        state.PauseTiming();
-        Surface target = maps.target;
-        NullLongOperation op;
-        state.ResumeTiming();
-        auto t0 = std::chrono::steady_clock::now();
-        StitchSurface(target, maps.source, kTerms, 0.0, 1000, op);
-        auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(
-            ReferencePass(maps.target, maps.source, reference, rows, cols, 0, 0));
-        auto t2 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(ReferenceSurfacePass(maps.target, maps.source, rows, cols));
-        auto t3 = std::chrono::steady_clock::now();
-        stitchSeconds += std::chrono::duration<double>(t1 - t0).count();
-        referenceSeconds += std::chrono::duration<double>(t2 - t1).count();
-        ratios.push_back(std::chrono::duration<double>(t1 - t0) / (t2 - t1));
-        surfaceSeconds += std::chrono::duration<double>(t3 - t2).count();
-        state.PauseTiming();
-        target = Surface();
-        state.ResumeTiming();
-    }
-    state.counters["stitch_ms"] = 1e3 * stitchSeconds / state.iterations();
-    state.counters["reference_ms"] = 1e3 * referenceSeconds / state.iterations();
-    state.counters["ratio"] = stitchSeconds / referenceSeconds;
-    state.counters["median_ratio"] = Median(ratios);
-    state.counters["surface_pass_ms"] = 1e3 * surfaceSeconds / state.iterations();
-    state.counters["ratio_to_surface_pass"] = stitchSeconds / surfaceSeconds;
+    CompareWithPlainPass(state, false);
 }
 BENCHMARK(BM_StitchWithoutOverlay)->Unit(benchmark::kMillisecond)->Iterations(9);
 
