@@ -2,6 +2,7 @@
 #include "operations/FastAtan2.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #if defined(__SSE2__)
@@ -96,6 +97,55 @@ inline __m128d Atan2Two(__m128d y, __m128d x) {
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ORVANE_HAS_AVX2_CLONE 1
+// Four lanes with the 256-bit instructions of processors that have them, operation for
+// operation as Atan2One (no fused multiply-add), so that each lane gives exactly its result.
+using Quad = double __attribute__((vector_size(4 * sizeof(double))));
+using QuadBits = long long __attribute__((vector_size(4 * sizeof(long long))));
+
+__attribute__((target("avx2"))) void Atan2RowAvx2(const double* y, const double* x, double* out,
+                                                   size_t n) {
+    const QuadBits signBit = QuadBits{} + static_cast<long long>(0x8000000000000000ULL);
+    const Quad one = Quad{} + 1.0, zero = Quad{};
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Quad vy, vx;
+        std::memcpy(&vy, y + i, sizeof vy);
+        std::memcpy(&vx, x + i, sizeof vx);
+        const Quad ax = reinterpret_cast<Quad>(reinterpret_cast<QuadBits>(vx) & ~signBit);
+        const Quad ay = reinterpret_cast<Quad>(reinterpret_cast<QuadBits>(vy) & ~signBit);
+        const QuadBits steep = ay > ax;
+        const Quad big = steep ? ay : ax, small = steep ? ax : ay;
+        const QuadBits reduce = small > 0.66 * big;
+        const Quad plainBig = big > zero ? big : one;
+        const Quad u = (reduce ? small - big : small) / (reduce ? small + big : plainBig);
+        const Quad z = u * u;
+        const Quad p = (((-8.750608600031904122785e-1 * z - 1.615753718733365076637e1) * z -
+                         7.500855792314704667340e1) *
+                            z -
+                        1.228866684490136173410e2) *
+                           z -
+                       6.485021904942025371773e1;
+        const Quad q = ((((z + 2.485846490142306297962e1) * z + 1.650270098316988542046e2) * z +
+                         4.328810604912902668951e2) *
+                            z +
+                        4.853903996359136964868e2) *
+                           z +
+                       1.945506571482613964425e2;
+        const Quad a = u + u * (z * p / q);
+        const Quad reduced = (a + kQuarterPiLow) + kQuarterPi;
+        Quad r = reduce ? reduced : a;
+        r = steep ? kHalfPi - r : r;
+        r = (reinterpret_cast<QuadBits>(vx) < 0) ? kPi - r : r;
+        const Quad result = reinterpret_cast<Quad>((reinterpret_cast<QuadBits>(r) & ~signBit) |
+                                                   (reinterpret_cast<QuadBits>(vy) & signBit));
+        std::memcpy(out + i, &result, sizeof result);
+    }
+    for (; i < n; ++i) out[i] = Atan2One(y[i], x[i]);
+}
+#endif
+
 }  // namespace
 
 double FastAtan2(double y, double x) {
@@ -103,6 +153,13 @@ double FastAtan2(double y, double x) {
 }
 
 void FastAtan2Row(const double* y, const double* x, double* out, size_t n) {
+#if defined(ORVANE_HAS_AVX2_CLONE)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        Atan2RowAvx2(y, x, out, n);
+        return;
+    }
+#endif
     size_t i = 0;
 #if defined(__SSE2__)
     for (; i + 2 <= n; i += 2)
