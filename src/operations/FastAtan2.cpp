@@ -5,8 +5,10 @@
 #include <cstring>
 #include <numbers>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+// The kernels below pass 256-bit vectors between functions that are always inlined into one
+// compiled for AVX2, so no call with the vector ABI ever happens; GCC notes the ABI anyway.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 namespace orvane {
@@ -19,21 +21,22 @@ constexpr double kQuarterPi = std::numbers::pi / 4;
 constexpr double kQuarterPiLow = 3.061616997868382943065e-17;
 
 // atan(t) = t + t·z·P(z)/Q(z), z = t², for |t| ≤ 0.66 (the classic double-precision rational
-// approximation).
-inline double AtanSmall(double t) {
-    const double z = t * t;
-    const double p = (((-8.750608600031904122785e-1 * z - 1.615753718733365076637e1) * z -
-                       7.500855792314704667340e1) *
-                          z -
-                      1.228866684490136173410e2) *
-                         z -
-                     6.485021904942025371773e1;
-    const double q = ((((z + 2.485846490142306297962e1) * z + 1.650270098316988542046e2) * z +
-                       4.328810604912902668951e2) *
-                          z +
-                      4.853903996359136964868e2) *
-                         z +
-                     1.945506571482613964425e2;
+// approximation). T is double or a vector of doubles: the same operations either way.
+template <typename T>
+__attribute__((always_inline)) inline T AtanSmall(T t) {
+    const T z = t * t;
+    const T p = (((-8.750608600031904122785e-1 * z - 1.615753718733365076637e1) * z -
+                  7.500855792314704667340e1) *
+                     z -
+                 1.228866684490136173410e2) *
+                    z -
+                6.485021904942025371773e1;
+    const T q = ((((z + 2.485846490142306297962e1) * z + 1.650270098316988542046e2) * z +
+                  4.328810604912902668951e2) *
+                     z +
+                 4.853903996359136964868e2) *
+                    z +
+                1.945506571482613964425e2;
     return t + t * (z * p / q);
 }
 
@@ -57,92 +60,58 @@ inline double Atan2One(double y, double x) {
     return std::copysign(r, y);
 }
 
-#if defined(__SSE2__)
-// The same computation on two lanes at a time, operation for operation, so that each lane
-// gives exactly Atan2One's result.
-inline __m128d Select(__m128d mask, __m128d a, __m128d b) {
-    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+// Atan2One on N lanes at a time (GCC/Clang vector extension), operation for operation and
+// without fused multiply-adds, so that each lane gives exactly Atan2One's result.
+template <int N>
+struct Lanes;
+template <>
+struct Lanes<2> {
+    using Values = double __attribute__((vector_size(16)));
+    using Bits = long long __attribute__((vector_size(16)));
+};
+template <>
+struct Lanes<4> {
+    using Values = double __attribute__((vector_size(32)));
+    using Bits = long long __attribute__((vector_size(32)));
+};
+
+template <int N>
+__attribute__((always_inline)) inline void Atan2Lanes(const double* y, const double* x,
+                                                      double* out) {
+    using V = typename Lanes<N>::Values;
+    using B = typename Lanes<N>::Bits;
+    const B sign = B{} + static_cast<long long>(0x8000000000000000ULL);
+    V vy, vx;
+    std::memcpy(&vy, y, sizeof vy);
+    std::memcpy(&vx, x, sizeof vx);
+    const V ax = reinterpret_cast<V>(reinterpret_cast<B>(vx) & ~sign);
+    const V ay = reinterpret_cast<V>(reinterpret_cast<B>(vy) & ~sign);
+    const B steep = ay > ax;
+    const V big = steep ? ay : ax, small = steep ? ax : ay;
+    const B reduce = small > 0.66 * big;
+    const V plainBig = big > V{} ? big : V{} + 1.0;
+    const V a = AtanSmall((reduce ? small - big : small) / (reduce ? small + big : plainBig));
+    V r = reduce ? (a + kQuarterPiLow) + kQuarterPi : a;
+    r = steep ? kHalfPi - r : r;
+    r = reinterpret_cast<B>(vx) < 0 ? kPi - r : r;
+    const V result = reinterpret_cast<V>((reinterpret_cast<B>(r) & ~sign) |
+                                         (reinterpret_cast<B>(vy) & sign));
+    std::memcpy(out, &result, sizeof result);
 }
 
-inline __m128d Atan2Two(__m128d y, __m128d x) {
-    const __m128d sign = _mm_set1_pd(-0.0), one = _mm_set1_pd(1.0);
-    const __m128d ax = _mm_andnot_pd(sign, x), ay = _mm_andnot_pd(sign, y);
-    const __m128d steep = _mm_cmpgt_pd(ay, ax);
-    const __m128d big = Select(steep, ay, ax), small = Select(steep, ax, ay);
-    const __m128d reduce = _mm_cmpgt_pd(small, _mm_mul_pd(_mm_set1_pd(0.66), big));
-    const __m128d plainBig = Select(_mm_cmpgt_pd(big, _mm_setzero_pd()), big, one);
-    const __m128d u = _mm_div_pd(Select(reduce, _mm_sub_pd(small, big), small),
-                                 Select(reduce, _mm_add_pd(small, big), plainBig));
-    const __m128d z = _mm_mul_pd(u, u);
-    __m128d p = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(-8.750608600031904122785e-1), z),
-                           _mm_set1_pd(1.615753718733365076637e1));
-    p = _mm_sub_pd(_mm_mul_pd(p, z), _mm_set1_pd(7.500855792314704667340e1));
-    p = _mm_sub_pd(_mm_mul_pd(p, z), _mm_set1_pd(1.228866684490136173410e2));
-    p = _mm_sub_pd(_mm_mul_pd(p, z), _mm_set1_pd(6.485021904942025371773e1));
-    __m128d q = _mm_add_pd(z, _mm_set1_pd(2.485846490142306297962e1));
-    q = _mm_add_pd(_mm_mul_pd(q, z), _mm_set1_pd(1.650270098316988542046e2));
-    q = _mm_add_pd(_mm_mul_pd(q, z), _mm_set1_pd(4.328810604912902668951e2));
-    q = _mm_add_pd(_mm_mul_pd(q, z), _mm_set1_pd(4.853903996359136964868e2));
-    q = _mm_add_pd(_mm_mul_pd(q, z), _mm_set1_pd(1.945506571482613964425e2));
-    const __m128d a = _mm_add_pd(u, _mm_mul_pd(u, _mm_div_pd(_mm_mul_pd(z, p), q)));
-    const __m128d reduced =
-        _mm_add_pd(_mm_add_pd(a, _mm_set1_pd(kQuarterPiLow)), _mm_set1_pd(kQuarterPi));
-    __m128d r = Select(reduce, reduced, a);
-    r = Select(steep, _mm_sub_pd(_mm_set1_pd(kHalfPi), r), r);
-    // Lanes whose x has its sign bit set: the high word's sign spread over the lane.
-    const __m128d negative = _mm_castsi128_pd(
-        _mm_shuffle_epi32(_mm_srai_epi32(_mm_castpd_si128(x), 31), _MM_SHUFFLE(3, 3, 1, 1)));
-    r = Select(negative, _mm_sub_pd(_mm_set1_pd(kPi), r), r);
-    return _mm_or_pd(_mm_andnot_pd(sign, r), _mm_and_pd(sign, y));
+template <int N>
+__attribute__((always_inline)) inline void Atan2Row(const double* y, const double* x, double* out, size_t n) {
+    size_t i = 0;
+    for (; i + N <= n; i += N) Atan2Lanes<N>(y + i, x + i, out + i);
+    for (; i < n; ++i) out[i] = Atan2One(y[i], x[i]);
 }
-#endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define ORVANE_HAS_AVX2_CLONE 1
-// Four lanes with the 256-bit instructions of processors that have them, operation for
-// operation as Atan2One (no fused multiply-add), so that each lane gives exactly its result.
-using Quad = double __attribute__((vector_size(4 * sizeof(double))));
-using QuadBits = long long __attribute__((vector_size(4 * sizeof(long long))));
-
+// Four lanes with the 256-bit instructions of processors that have them.
 __attribute__((target("avx2"))) void Atan2RowAvx2(const double* y, const double* x, double* out,
                                                    size_t n) {
-    const QuadBits signBit = QuadBits{} + static_cast<long long>(0x8000000000000000ULL);
-    const Quad one = Quad{} + 1.0, zero = Quad{};
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        Quad vy, vx;
-        std::memcpy(&vy, y + i, sizeof vy);
-        std::memcpy(&vx, x + i, sizeof vx);
-        const Quad ax = reinterpret_cast<Quad>(reinterpret_cast<QuadBits>(vx) & ~signBit);
-        const Quad ay = reinterpret_cast<Quad>(reinterpret_cast<QuadBits>(vy) & ~signBit);
-        const QuadBits steep = ay > ax;
-        const Quad big = steep ? ay : ax, small = steep ? ax : ay;
-        const QuadBits reduce = small > 0.66 * big;
-        const Quad plainBig = big > zero ? big : one;
-        const Quad u = (reduce ? small - big : small) / (reduce ? small + big : plainBig);
-        const Quad z = u * u;
-        const Quad p = (((-8.750608600031904122785e-1 * z - 1.615753718733365076637e1) * z -
-                         7.500855792314704667340e1) *
-                            z -
-                        1.228866684490136173410e2) *
-                           z -
-                       6.485021904942025371773e1;
-        const Quad q = ((((z + 2.485846490142306297962e1) * z + 1.650270098316988542046e2) * z +
-                         4.328810604912902668951e2) *
-                            z +
-                        4.853903996359136964868e2) *
-                           z +
-                       1.945506571482613964425e2;
-        const Quad a = u + u * (z * p / q);
-        const Quad reduced = (a + kQuarterPiLow) + kQuarterPi;
-        Quad r = reduce ? reduced : a;
-        r = steep ? kHalfPi - r : r;
-        r = (reinterpret_cast<QuadBits>(vx) < 0) ? kPi - r : r;
-        const Quad result = reinterpret_cast<Quad>((reinterpret_cast<QuadBits>(r) & ~signBit) |
-                                                   (reinterpret_cast<QuadBits>(vy) & signBit));
-        std::memcpy(out + i, &result, sizeof result);
-    }
-    for (; i < n; ++i) out[i] = Atan2One(y[i], x[i]);
+    Atan2Row<4>(y, x, out, n);
 }
 #endif
 
@@ -160,12 +129,11 @@ void FastAtan2Row(const double* y, const double* x, double* out, size_t n) {
         return;
     }
 #endif
-    size_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 2 <= n; i += 2)
-        _mm_storeu_pd(out + i, Atan2Two(_mm_loadu_pd(y + i), _mm_loadu_pd(x + i)));
-#endif
-    for (; i < n; ++i) out[i] = Atan2One(y[i], x[i]);
+    FastAtan2RowTwoLanes(y, x, out, n);
+}
+
+void FastAtan2RowTwoLanes(const double* y, const double* x, double* out, size_t n) {
+    Atan2Row<2>(y, x, out, n);
 }
 
 }  // namespace orvane

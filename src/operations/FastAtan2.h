@@ -11,5 +11,8 @@ namespace orvane {
 double FastAtan2(double y, double x);
 // out[i] = FastAtan2(y[i], x[i]) for i < n.
 void FastAtan2Row(const double* y, const double* x, double* out, size_t n);
+// The same with the two-lane instructions every x86-64 processor has, whatever this one has
+// beyond them (the results are the same bits).
+void FastAtan2RowTwoLanes(const double* y, const double* x, double* out, size_t n);
 
 }  // namespace orvane

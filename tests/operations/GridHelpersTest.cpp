@@ -37,13 +37,15 @@ TEST(GridHelpersTest, FastAtan2AgreesWithTheLibraryToAboutAnUlp) {
             y.push_back(a);
             x.push_back(b);
         }
-    std::vector<double> row(y.size());
+    std::vector<double> row(y.size()), twoLanes(y.size());
     FastAtan2Row(y.data(), x.data(), row.data(), y.size());
+    FastAtan2RowTwoLanes(y.data(), x.data(), twoLanes.data(), y.size());
     for (size_t i = 0; i < y.size(); ++i) {
         const double expected = std::atan2(y[i], x[i]);
         const double got = FastAtan2(y[i], x[i]);
         EXPECT_NEAR(got, expected, 3e-16 * std::fabs(expected) + 1e-300) << y[i] << ", " << x[i];
         EXPECT_EQ(std::memcmp(&got, &row[i], sizeof got), 0) << "row and single value differ";
+        EXPECT_EQ(std::memcmp(&got, &twoLanes[i], sizeof got), 0) << "two lanes differ";
     }
     EXPECT_EQ(FastAtan2(0.0, -1.0), std::numbers::pi);
     EXPECT_EQ(FastAtan2(1.0, 0.0), std::numbers::pi / 2);
