@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "operations/FastAtan2.h"
@@ -75,6 +76,55 @@ bool BuildPhaseSurface(const std::vector<const IImage*>& frames, size_t used, Su
     units.interpUnits = interpUnits;
     output = std::move(grid);
     return true;
+}
+
+// Two doubles in one vector register (GCC/Clang vector extension), and its comparison mask.
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+using PairMask = long long __attribute__((vector_size(2 * sizeof(long long))));
+
+// The modulation test and the atan2 arguments of the five intensities of a pixel, for a double
+// or a pair of them: the same operations either way, so the same results. Every branch is a
+// selection (so two pixels go at once, and no division waits behind a condition).
+template <typename T, typename Mask>
+inline Mask Arguments(T i1, T i2, T i3, T i4, T i5, double intensityThreshold,
+                      double modulationThreshold, T& numerator, T& denominator) {
+    T high = T{} - 1.0, low = T{} + 2.0;
+    for (T v : {i1, i2, i3, i4, i5}) {
+        high = v > high ? v : high;
+        low = v < low ? v : low;
+    }
+    const T contrast = (high - low) / (high + low);
+    const T gamma = high > intensityThreshold ? contrast : T{};
+    const T d = 2.0 * i3 - i1 - i5;
+    numerator = 2.0 * (i2 - i4);
+    denominator = d == 0.0 ? T{} + 1e-6 : d;
+    return gamma > modulationThreshold;
+}
+
+// The first pass of the wrapped phase over a row.
+void ModulationAndArguments(const double* f1, const double* f2, const double* f3,
+                            const double* f4, const double* f5, size_t w,
+                            double intensityThreshold, double modulationThreshold, char* passes,
+                            double* numerator, double* denominator) {
+    size_t c = 0;
+    auto load = [](const double* p) {
+        Pair v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    for (; c + 2 <= w; c += 2) {
+        Pair n, d;
+        const PairMask pass =
+            Arguments<Pair, PairMask>(load(f1 + c), load(f2 + c), load(f3 + c), load(f4 + c),
+                                      load(f5 + c), intensityThreshold, modulationThreshold, n, d);
+        passes[c] = pass[0] != 0;
+        passes[c + 1] = pass[1] != 0;
+        std::memcpy(numerator + c, &n, sizeof n);
+        std::memcpy(denominator + c, &d, sizeof d);
+    }
+    for (; c < w; ++c)
+        passes[c] = Arguments<double, bool>(f1[c], f2[c], f3[c], f4[c], f5[c], intensityThreshold,
+                                            modulationThreshold, numerator[c], denominator[c]);
 }
 
 }  // namespace
@@ -174,21 +224,9 @@ bool WrappedPhase(const std::vector<const IImage*>& frames, Surface& output,
             const double* f3 = in[2];
             const double* f4 = in[3];
             const double* f5 = in[4];
-            // Pass 1, for every pixel without a branch (so with vector instructions): the
-            // modulation test and the atan2 arguments.
-            for (size_t c = 0; c < w; ++c) {
-                const double i1 = f1[c], i2 = f2[c], i3 = f3[c], i4 = f4[c], i5 = f5[c];
-                double high = -1.0, low = 2.0;
-                for (double v : {i1, i2, i3, i4, i5}) {
-                    high = v > high ? v : high;
-                    low = v < low ? v : low;
-                }
-                const double gamma = high > intensityThreshold ? (high - low) / (high + low) : 0.0;
-                passes[c] = gamma > modulationThreshold;
-                const double d = 2.0 * i3 - i1 - i5;
-                numerator[c] = 2.0 * (i2 - i4);
-                denominator[c] = d == 0.0 ? 1e-6 : d;
-            }
+            ModulationAndArguments(f1, f2, f3, f4, f5, w, intensityThreshold,
+                                   modulationThreshold, passes.data(), numerator.data(),
+                                   denominator.data());
             // Pass 2: the pixels that pass, packed; their phases at once, in [0, 2π).
             size_t n = 0;
             for (size_t c = 0; c < w; ++c) {
