@@ -129,7 +129,9 @@ private:
     }
 
     // The row step of one block's stretch of a row, from the wrapped values `in` into `out`
-    // (v + o·s at valid pixels); returns the sum and count of the valid results.
+    // (v + o·s at valid pixels); returns the sum and count of the valid results when asked
+    // (the sum is a chain of dependent additions, the slowest part of the loop).
+    template <bool kSums = true>
     void UnwrapStretch(const double* in, double* out, int bx, int w, double& sum,
                        int& count) const {
         double offset = 0.0;
@@ -142,8 +144,10 @@ private:
             if (Valid(prev)) {
                 const double v = prev + offset * scale_;
                 out[c - 1] = v;
-                sum += v;
-                ++count;
+                if constexpr (kSums) {
+                    sum += v;
+                    ++count;
+                }
             } else {
                 out[c - 1] = prev;
             }
@@ -157,8 +161,10 @@ private:
         if (Valid(prev)) {
             const double v = prev + offset * scale_;
             out[bx + w - 1] = v;
-            sum += v;
-            ++count;
+            if constexpr (kSums) {
+                sum += v;
+                ++count;
+            }
         } else {
             out[bx + w - 1] = prev;
         }
@@ -187,7 +193,7 @@ private:
             if (Unwrapped(k, b)) {
                 double sum;
                 int count;
-                UnwrapStretch(in, out, bx, w, sum, count);
+                UnwrapStretch<false>(in, out, bx, w, sum, count);
                 const double offset = offsets[b];
                 if (offset != 0.0)
                     for (int c = bx; c < bx + w; ++c)
