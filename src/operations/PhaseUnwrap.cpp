@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -30,9 +31,37 @@ int BlockExtent(double sum, int64_t count, int extent) {
     return std::max(1, static_cast<int>(q));
 }
 
-// The value of every pixel after each step is the wrapped value v with offsets added in this
-// order (each addition only where it is not zero, except the first):
-//   v + o·s            (row step: o from unwrapping the row within its block)
+// Two doubles in one vector register (GCC/Clang vector extension).
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+using PairMask = long long __attribute__((vector_size(2 * sizeof(long long))));
+
+struct ValidSum {
+    double sum;
+    int count;
+};
+
+// The sum and count of the valid values among v[0, n), the sum in four interleaved parts so
+// that the additions do not wait for each other.
+ValidSum SumValid(const double* v, int n) {
+    Pair s01 = {0, 0}, s23 = {0, 0};
+    int count = 0, c = 0;
+    for (; c + 4 <= n; c += 4) {
+        const Pair a = {v[c], v[c + 1]}, b = {v[c + 2], v[c + 3]};
+        s01 += a != InvalidPixelValue ? a : Pair{};
+        s23 += b != InvalidPixelValue ? b : Pair{};
+        count += Valid(v[c]) + Valid(v[c + 1]) + Valid(v[c + 2]) + Valid(v[c + 3]);
+    }
+    double tail = 0.0;
+    for (; c < n; ++c) {
+        tail += Valid(v[c]) ? v[c] : 0.0;
+        count += Valid(v[c]);
+    }
+    return {(s01[0] + s01[1]) + (s23[0] + s23[1]) + tail, count};
+}
+
+// The value of every valid pixel after each step is the wrapped value v with offsets added in
+// this order (a zero offset changes nothing):
+//   v + t·2π·s         (row step: t from unwrapping the row within its block)
 //   + O·s              (row alignment within the block)
 //   + 2π·m·s           (the block's horizontal seam)
 //   + 2π·M·s           (the block row's vertical seam)
@@ -63,6 +92,7 @@ public:
     void Apply() {
         ParallelRows(rows_, kMinRowsPerThread, RowWorkerCount(), [&](int, int rowBegin, int rowEnd) {
             std::vector<double> offsets(static_cast<size_t>(blocks_), 0.0);
+            std::vector<int> turns(static_cast<size_t>(cols_));
             for (int r = rowBegin - rowBegin % blockH_ + 1; r < rowBegin; ++r)
                 Step(r, offsets.data());
             for (int r = rowBegin; r < rowEnd; ++r) {
@@ -71,7 +101,7 @@ public:
                 } else {
                     Step(r, offsets.data());
                 }
-                FinalRow(r, s_.RowPtr(r), offsets.data());
+                FinalRow(r, s_.RowPtr(r), offsets.data(), turns.data());
             }
         });
     }
@@ -128,45 +158,62 @@ private:
         return true;
     }
 
-    // The row step of one block's stretch of a row, from the wrapped values `in` into `out`
-    // (v + o·s at valid pixels); returns the sum and count of the valid results when asked
-    // (the sum is a chain of dependent additions, the slowest part of the loop).
-    template <bool kSums = true>
-    void UnwrapStretch(const double* in, double* out, int bx, int w, double& sum,
-                       int& count) const {
-        double offset = 0.0;
-        double prev = in[bx];
-        sum = 0.0;
-        count = 0;
-        for (int c = bx + 1; c < bx + w; ++c) {
-            const double cur = in[c];
-            const double d = (Valid(prev) && Valid(cur)) ? Phase(cur) - Phase(prev) : 0.0;
-            if (Valid(prev)) {
-                const double v = prev + offset * scale_;
-                out[c - 1] = v;
-                if constexpr (kSums) {
-                    sum += v;
-                    ++count;
-                }
-            } else {
-                out[c - 1] = prev;
-            }
-            if (d > kPi) {
-                offset -= kTwoPi;
-            } else if (d < -kPi) {
-                offset += kTwoPi;
-            }
-            prev = cur;
+    // Offsets added in turn to every valid pixel of a stretch after its row step (each may be
+    // zero, which changes nothing).
+    struct Adds {
+        double alignment = 0.0, seam = 0.0, rowSeam = 0.0;
+    };
+
+    // The wrap between each pixel of in[0, w) and the one before it: −1 where the phase rises
+    // by more than π, +1 where it falls by more than π, 0 elsewhere and next to invalid pixels.
+    template <bool kDivide>
+    void Wraps(const double* in, int w, int* turns) const {
+        // Two pixels at a time in vector registers: comparisons give −1 where true.
+        const Pair pi = {kPi, kPi}, invalid = {InvalidPixelValue, InvalidPixelValue};
+        int c = 1;
+        for (; c + 2 <= w; c += 2) {
+            Pair prev, cur;
+            std::memcpy(&prev, in + c - 1, sizeof prev);
+            std::memcpy(&cur, in + c, sizeof cur);
+            const Pair d = kDivide ? cur / scale_ - prev / scale_ : cur - prev;
+            const PairMask step = ((d > pi) - (d < -pi)) & (prev != invalid) & (cur != invalid);
+            turns[c] = static_cast<int>(step[0]);
+            turns[c + 1] = static_cast<int>(step[1]);
         }
-        if (Valid(prev)) {
-            const double v = prev + offset * scale_;
-            out[bx + w - 1] = v;
-            if constexpr (kSums) {
-                sum += v;
-                ++count;
+        for (; c < w; ++c) {
+            const double prev = in[c - 1], cur = in[c];
+            const double d = kDivide ? cur / scale_ - prev / scale_ : cur - prev;
+            const int step = static_cast<int>(d < -kPi) - static_cast<int>(d > kPi);
+            turns[c] = Valid(prev) && Valid(cur) ? step : 0;
+        }
+    }
+
+    // One block's stretch of row `in`, [bx, bx + w), into `out` (which may be `in`): at valid
+    // pixels v + t·2π·s, t the running sum of the wraps, then each of `adds` in order;
+    // invalid pixels as they are. With `stepped` false, t is 0 throughout. `turns` is scratch
+    // for w values. Three passes without branches, so that the first and the last vectorise.
+    void StepStretch(const double* in, double* out, int bx, int w, bool stepped,
+                     const Adds& adds, int* turns) const {
+        in += bx;
+        out += bx;
+        turns[0] = 0;
+        if (stepped) {
+            if (unitScale_) {
+                Wraps<false>(in, w, turns);
+            } else {
+                Wraps<true>(in, w, turns);
             }
+            for (int c = 1, t = 0; c < w; ++c) turns[c] = t += turns[c];
         } else {
-            out[bx + w - 1] = prev;
+            std::fill(turns + 1, turns + w, 0);
+        }
+        const double turn = kTwoPi * scale_;
+        const double alignment = adds.alignment, seam = adds.seam, rowSeam = adds.rowSeam;
+        for (int c = 0; c < w; ++c) {
+            const double v = in[c];
+            const double result =
+                ((v + static_cast<double>(turns[c]) * turn + alignment) + seam) + rowSeam;
+            out[c] = Valid(v) ? result : v;
         }
     }
 
@@ -183,31 +230,20 @@ private:
     }
 
     // Row r after the steps planned so far (row step, alignment by `offsets`, the seam shifts
-    // of the blocks decided, the block row's vertical shift when `withRowTurns`).
-    void FinalRow(int r, double* out, const double* offsets, bool withRowTurns = true) const {
+    // of the blocks decided, the block row's vertical shift when `withRowTurns`). `turns` is
+    // scratch for a row.
+    void FinalRow(int r, double* out, const double* offsets, int* turns,
+                  bool withRowTurns = true) const {
         const int k = r / blockH_;
         const double* in = s_.RowPtr(r);
-        if (out != in) std::copy(in, in + cols_, out);
+        Adds adds;
+        adds.rowSeam = withRowTurns ? kTwoPi * rowTurns_[static_cast<size_t>(k)] * scale_ : 0.0;
         for (int b = 0; b < blocks_; ++b) {
-            const int bx = b * blockW_, w = BlockWidth(b);
-            if (Unwrapped(k, b)) {
-                double sum;
-                int count;
-                UnwrapStretch<false>(in, out, bx, w, sum, count);
-                const double offset = offsets[b];
-                if (offset != 0.0)
-                    for (int c = bx; c < bx + w; ++c)
-                        if (Valid(out[c])) out[c] += offset * scale_;
-            }
-            const double m = blockTurns_[static_cast<size_t>(k) * blocks_ + b];
-            if (m != 0.0)
-                for (int c = bx; c < bx + w; ++c)
-                    if (Valid(out[c])) out[c] += kTwoPi * m * scale_;
+            const bool unwrapped = Unwrapped(k, b);
+            adds.alignment = unwrapped ? offsets[b] * scale_ : 0.0;
+            adds.seam = kTwoPi * blockTurns_[static_cast<size_t>(k) * blocks_ + b] * scale_;
+            StepStretch(in, out, b * blockW_, BlockWidth(b), unwrapped, adds, turns);
         }
-        const double turns = rowTurns_[static_cast<size_t>(k)];
-        if (withRowTurns && turns != 0.0)
-            for (int c = 0; c < cols_; ++c)
-                if (Valid(out[c])) out[c] += kTwoPi * turns * scale_;
     }
 
     double Turns(double left, double right) const {
@@ -226,6 +262,7 @@ private:
         std::atomic<bool> cancelled = false;
         ParallelRows(h, kMinRowsPerThread, RowWorkerCount(), [&](int chunk, int rowBegin, int rowEnd) {
             std::vector<double> stretch(static_cast<size_t>(cols_));
+            std::vector<int> turns(static_cast<size_t>(cols_));
             for (int i = rowBegin; i < rowEnd && !cancelled; ++i) {
                 const double* in = s_.RowPtr(by + i);
                 for (int b = 0; b < blocks_; ++b) {
@@ -236,13 +273,12 @@ private:
                         lastValue_[at] = in[bx + w - 1];
                         continue;
                     }
-                    double sum;
-                    int count;
-                    UnwrapStretch(in, stretch.data(), bx, w, sum, count);
+                    StepStretch(in, stretch.data(), bx, w, true, Adds{}, turns.data());
                     firstValue_[at] = stretch[bx];
                     lastValue_[at] = stretch[bx + w - 1];
-                    if (count > 0) {
-                        means_[at] = sum / count;
+                    const ValidSum valid = SumValid(stretch.data() + bx, w);
+                    if (valid.count > 0) {
+                        means_[at] = valid.sum / valid.count;
                         hasMean_[at] = 1;
                     }
                 }
@@ -292,8 +328,9 @@ private:
         }
         // Vertical seam with the block row above, over every column.
         if (k > 0) {
-            FinalRow(by - 1, left.data(), aboveOffsets_.data());
-            FinalRow(by, right.data(), offsets_.data(), false);
+            std::vector<int> turns(static_cast<size_t>(cols_));
+            FinalRow(by - 1, left.data(), aboveOffsets_.data(), turns.data());
+            FinalRow(by, right.data(), offsets_.data(), turns.data(), false);
             double sum = 0.0;
             int64_t count = 0;
             for (int c = 0; c < cols_; ++c)
