@@ -1,12 +1,11 @@
 // Running statistics and the in-place radix sort behind the percentiles.
 #include "core/Stats.h"
 
-#include "platform/ParallelRows.h"
-
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "platform/ParallelRows.h"
 
 namespace orvane {
 
@@ -56,6 +55,16 @@ PackedSums SumPacked(const double* v, size_t n, double offset, double max, doubl
     return {(s0 + s01[1]) + (s23[0] + s23[1]), (q0 + q01[1]) + (q23[0] + q23[1]),
             std::max(std::max(hi0, hi01[1]), std::max(hi23[0], hi23[1])),
             std::min(std::min(lo0, lo01[1]), std::min(lo23[0], lo23[1]))};
+}
+
+// Adds the sums and extremes of rows summed apart, in row order.
+void AddParts(Stats& stats, const std::vector<PackedSums>& parts) {
+    for (const PackedSums& part : parts) {
+        stats.sum += part.sum;
+        stats.sumSquares += part.squares;
+        stats.max = std::max(stats.max, part.max);
+        stats.min = std::min(stats.min, part.min);
+    }
 }
 
 }  // namespace
@@ -138,14 +147,120 @@ void Stats::AddValidRows(const double* data, int rows, int cols, size_t stride, 
             parts[i] = SumPacked(packed + at[i], at[i + 1] - at[i], off, high, low);
         }
     });
-    for (const PackedSums& part : parts) {
-        sum += part.sum;
-        sumSquares += part.squares;
-        max = std::max(max, part.max);
-        min = std::min(min, part.min);
-    }
+    AddParts(*this, parts);
     count += static_cast<int32_t>(at[remaining] - at[0]);
     sorted = false;
+}
+
+StatsRowPacker::StatsRowPacker(int rows, int cols, double skip, std::vector<int64_t> validPerRow,
+                               StatsValues storage)
+    : rows_(std::max(rows, 0)),
+      cols_(std::max(cols, 0)),
+      skip_(skip),
+      placed_(validPerRow.size() == static_cast<size_t>(rows_) && rows_ > 0),
+      begin_(static_cast<size_t>(rows_)),
+      count_(static_cast<size_t>(rows_)),
+      values_(std::move(storage)) {
+    values_.clear();
+    if (placed_) {
+        size_t total = 0;
+        for (size_t r = 0; r < begin_.size(); ++r) {
+            begin_[r] = total;
+            count_[r] = static_cast<size_t>(std::clamp<int64_t>(validPerRow[r], 0, cols_));
+            total += count_[r];
+        }
+        values_.resize(total);
+    } else {
+        values_.resize(static_cast<size_t>(rows_) * static_cast<size_t>(cols_));
+    }
+}
+
+void StatsRowPacker::Pack(int r, int runBegin, const double* row) {
+    const size_t i = static_cast<size_t>(r);
+    size_t at, room;
+    if (placed_) {
+        at = begin_[i];
+        room = count_[i];
+    } else {
+        // The run's rows follow each other; the run starts as if every earlier row were full,
+        // so a row has room up to the next run's start whatever its count.
+        at = r == runBegin ? i * static_cast<size_t>(cols_) : begin_[i - 1] + count_[i - 1];
+        room = static_cast<size_t>(cols_);
+    }
+    // Four values at a time: a group wholly valid is copied at once, a group wholly invalid
+    // skipped, so that rows of long valid stretches cost well under a cycle a value; a placed
+    // row writes nothing beyond its room, which ends where the next row's begins.
+    double* const out = values_.data() + at;
+    size_t written = 0;
+    auto one = [&](double v) {
+        if (v != skip_ && written < room) out[written++] = v;
+    };
+    int c = 0;
+    for (; c + 4 <= cols_; c += 4) {
+        const double a = row[c], b = row[c + 1], d = row[c + 2], e = row[c + 3];
+        const int valid = (a != skip_) + (b != skip_) + (d != skip_) + (e != skip_);
+        if (valid == 4 && written + 4 <= room) {
+            out[written] = a;
+            out[written + 1] = b;
+            out[written + 2] = d;
+            out[written + 3] = e;
+            written += 4;
+        } else if (valid != 0) {
+            one(a);
+            one(b);
+            one(d);
+            one(e);
+        }
+    }
+    for (; c < cols_; ++c) one(row[c]);
+    begin_[i] = at;
+    count_[i] = written;
+}
+
+void StatsRowPacker::Finish(Stats& stats, int workers) {
+    // Runs (or rows with fewer values than announced) moved down to close the gaps.
+    size_t total = 0;
+    for (size_t r = 0; r < begin_.size(); ++r) {
+        if (begin_[r] != total && count_[r] > 0)
+            std::memmove(values_.data() + total, values_.data() + begin_[r],
+                         count_[r] * sizeof(double));
+        begin_[r] = total;
+        total += count_[r];
+    }
+    values_.resize(total);
+    stats.Reset();
+    stats.values = std::move(values_);
+    const double* const v = stats.values.data();
+    int first = 0;
+    while (first < rows_ && count_[static_cast<size_t>(first)] == 0) ++first;
+    if (first == rows_) return;
+    // The first value sets the offset as Add does; the rest of its row is summed as AddValid
+    // sums it, and every later row as AddValidRows does.
+    const size_t at = begin_[static_cast<size_t>(first)], n = count_[static_cast<size_t>(first)];
+    stats.max = stats.min = stats.offset = v[at];
+    const double d = v[at] - stats.offset;
+    stats.sum += d;
+    stats.sumSquares += d * d;
+    if (n > 1) {
+        const PackedSums part = SumPacked(v + at + 1, n - 1, stats.offset, stats.max, stats.min);
+        stats.sum += part.sum;
+        stats.sumSquares += part.squares;
+        stats.max = part.max;
+        stats.min = part.min;
+    }
+    const int later = rows_ - first - 1;
+    if (later > 0) {
+        std::vector<PackedSums> parts(static_cast<size_t>(later));
+        const double off = stats.offset, high = stats.max, low = stats.min;
+        ParallelRows(later, 256, workers, [&](int, int begin, int end) {
+            for (int k = begin; k < end; ++k) {
+                const size_t r = static_cast<size_t>(first + 1 + k);
+                parts[static_cast<size_t>(k)] = SumPacked(v + begin_[r], count_[r], off, high, low);
+            }
+        });
+        AddParts(stats, parts);
+    }
+    stats.count = static_cast<int32_t>(total);
 }
 
 void Stats::Reserve(int64_t n) {

@@ -82,6 +82,33 @@ private:
     void ComputePercentiles();
 };
 
+// The statistics of a grid whose rows are made on several threads: the thread that makes a
+// row packs its valid values here while the row is still in cache, and Finish adds them up.
+// The result is AddValidRows' over the finished grid on empty statistics, bit for bit, without
+// reading the grid again. Each thread packs one run of consecutive rows, in order, naming the
+// run's first row.
+class StatsRowPacker {
+public:
+    // With `validPerRow` (the number of valid values of each row) every row goes straight to
+    // its place. Without, each run starts where it would if every row before it were full, and
+    // Finish moves the runs down; `storage` is used for the values when it is given (its
+    // contents are dropped).
+    StatsRowPacker(int rows, int cols, double skip, std::vector<int64_t> validPerRow = {},
+                   StatsValues storage = {});
+    // Packs the values of row r (cols of them) that are not `skip`.
+    void Pack(int r, int runBegin, const double* row);
+    // Replaces `stats` with the statistics of the packed rows, summed on up to `workers`
+    // threads. Every row must have been packed.
+    void Finish(Stats& stats, int workers);
+
+private:
+    int rows_, cols_;
+    double skip_;
+    bool placed_;
+    std::vector<size_t> begin_, count_;
+    StatsValues values_;
+};
+
 // Sorts doubles ascending in place, several times faster than a comparison sort on large
 // arrays: a distribution sort over equal-width value buckets (in place on large ranges; at most
 // 64 Ki values, 512 KiB, of scratch for small ones), finished by insertion sort. No second

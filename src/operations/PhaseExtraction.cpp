@@ -37,8 +37,8 @@ bool BuildPhaseSurface(const std::vector<const IImage*>& frames, size_t used, Su
     for (size_t k = 0; k < used; ++k)
         samplers.emplace_back(*frames[k], first.Transform(), size, Channel::Green, 0.0);
     Surface grid(size.height, size.width, Surface::Unfilled);  // every row is computed
-    Stats& stats = grid.GetStats();
-    stats.Reserve(static_cast<int64_t>(size.height) * size.width);
+    // Each row's valid values are packed for the statistics as soon as it is computed.
+    StatsRowPacker packer(size.height, size.width, InvalidPixelValue);
     // Each chunk of rows has its own intensity rows and its own copy of `compute` (with any
     // scratch it holds), made before any work starts.
     struct Chunk {
@@ -60,14 +60,14 @@ bool BuildPhaseSurface(const std::vector<const IImage*>& frames, size_t used, Su
         for (int r = rowBegin; r < rowEnd && !cancelled; ++r) {
             for (size_t k = 0; k < used; ++k) samplers[k].Read(r, chunk.buffer.data() + k * w);
             chunk.compute(chunk.rows.data(), w, grid.RowPtr(r));
+            packer.Pack(r, rowBegin, grid.RowPtr(r));
             if (index != 0) continue;
             if (op.IsCancelled()) cancelled = true;
             op.SetProgress(UnitPercent(r - rowBegin, rowEnd - rowBegin));
         }
     });
     if (cancelled) return false;
-    if (size.height > 0 && size.width > 0)
-        stats.AddValidRows(grid.RowPtr(0), size.height, size.width, w, InvalidPixelValue, workers);
+    packer.Finish(grid.GetStats(), workers);
     grid.CopyCoordinateData(const_cast<IImage&>(first));
     grid.SetNotes(first.GetNotes());
     Transform1D& units = grid.GetTransform1D();

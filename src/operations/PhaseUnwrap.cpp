@@ -87,9 +87,13 @@ public:
         return true;
     }
 
-    // Writes the unwrapped values, walking O down each block row; rows in parallel, each
-    // chunk first walking O from the start of its block row to its first row.
-    void Apply() {
+    // The number of valid pixels of each row.
+    const std::vector<int64_t>& ValidPerRow() const { return validPerRow_; }
+
+    // Writes the unwrapped values, walking O down each block row, and packs them for the
+    // statistics; rows in parallel, each chunk first walking O from the start of its block row
+    // to its first row.
+    void Apply(StatsRowPacker& packer) {
         ParallelRows(rows_, kMinRowsPerThread, RowWorkerCount(), [&](int, int rowBegin, int rowEnd) {
             std::vector<double> offsets(static_cast<size_t>(blocks_), 0.0);
             std::vector<int> turns(static_cast<size_t>(cols_));
@@ -102,6 +106,7 @@ public:
                     Step(r, offsets.data());
                 }
                 FinalRow(r, s_.RowPtr(r), offsets.data(), turns.data());
+                packer.Pack(r, rowBegin, s_.RowPtr(r));
             }
         });
     }
@@ -113,48 +118,81 @@ private:
     int BlockHeight(int k) const { return std::min(blockH_, rows_ - k * blockH_); }
     bool Unwrapped(int k, int b) const { return BlockHeight(k) > 1 && BlockWidth(b) > 1; }
 
+    // The sums and counts of the absolute steps between valid neighbours.
+    struct StepSums {
+        double h = 0.0, v = 0.0;
+        int64_t nh = 0, nv = 0;
+    };
+
+    // The steps of row r to its left and upper neighbours (r ≥ 1), two pixels at a time in
+    // vector registers (where comparisons give −1 for true).
+    template <bool kDivide>
+    StepSums RowSteps(int r) const {
+        const double* row = s_.RowPtr(r);
+        const double* up = s_.RowPtr(r - 1);
+        const Pair invalid = {InvalidPixelValue, InvalidPixelValue}, zero = {0.0, 0.0};
+        auto load = [](const double* p) {
+            Pair v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        auto phase = [&](Pair v) { return kDivide ? v / scale_ : v; };
+        auto abs = [](Pair v) { return v < 0.0 ? -v : v; };
+        Pair h = zero, v = zero;
+        PairMask nh = {0, 0}, nv = {0, 0};
+        int c = 1;
+        for (; c + 2 <= cols_; c += 2) {
+            const Pair here = load(row + c), left = load(row + c - 1), above = load(up + c);
+            const PairMask valid = here != invalid;
+            const PairMask withLeft = valid & (left != invalid), withAbove = valid & (above != invalid);
+            const Pair p = phase(here);
+            h += withLeft ? abs(p - phase(left)) : zero;
+            v += withAbove ? abs(p - phase(above)) : zero;
+            nh -= withLeft;
+            nv -= withAbove;
+        }
+        StepSums sums{h[0] + h[1], v[0] + v[1], nh[0] + nh[1], nv[0] + nv[1]};
+        for (; c < cols_; ++c) {
+            const double here = row[c];
+            if (!Valid(here)) continue;
+            if (Valid(row[c - 1])) {
+                sums.h += std::fabs(Phase(here) - Phase(row[c - 1]));
+                ++sums.nh;
+            }
+            if (Valid(up[c])) {
+                sums.v += std::fabs(Phase(here) - Phase(up[c]));
+                ++sums.nv;
+            }
+        }
+        return sums;
+    }
+
+    // Chooses the block size from the mean steps, and counts the valid pixels of every row.
     bool FindBlockSize() {
         // Sums of the steps per row, in parallel; then added up in row order, so that the
         // result does not depend on how the rows were shared out.
-        std::vector<double> sumH(static_cast<size_t>(rows_), 0.0), sumV(sumH);
-        std::vector<int64_t> countH(static_cast<size_t>(rows_), 0), countV(countH);
+        std::vector<StepSums> steps(static_cast<size_t>(rows_));
+        validPerRow_.assign(static_cast<size_t>(rows_), 0);
         std::atomic<bool> cancelled = false;
         ParallelRows(rows_, kMinRowsPerThread, RowWorkerCount(), [&](int chunk, int rowBegin, int rowEnd) {
-            for (int r = std::max(rowBegin, 1); r < rowEnd && !cancelled; ++r) {
+            for (int r = rowBegin; r < rowEnd && !cancelled; ++r) {
                 const double* row = s_.RowPtr(r);
-                const double* up = s_.RowPtr(r - 1);
-                double h = 0.0, v = 0.0;
-                int64_t nh = 0, nv = 0;
-                for (int c = 1; c < cols_; ++c) {
-                    const double here = row[c];
-                    if (!Valid(here)) continue;
-                    if (Valid(row[c - 1])) {
-                        h += std::fabs(Phase(here) - Phase(row[c - 1]));
-                        ++nh;
-                    }
-                    if (Valid(up[c])) {
-                        v += std::fabs(Phase(here) - Phase(up[c]));
-                        ++nv;
-                    }
-                }
-                sumH[r] = h;
-                sumV[r] = v;
-                countH[r] = nh;
-                countV[r] = nv;
+                validPerRow_[static_cast<size_t>(r)] = std::count_if(row, row + cols_, Valid);
+                if (r > 0)
+                    steps[static_cast<size_t>(r)] = unitScale_ ? RowSteps<false>(r) : RowSteps<true>(r);
                 if (chunk == 0 && op_.IsCancelled()) cancelled = true;
             }
         });
         if (cancelled) return false;
-        double totalH = 0.0, totalV = 0.0;
-        int64_t nH = 0, nV = 0;
-        for (int r = 1; r < rows_; ++r) {
-            totalH += sumH[r];
-            totalV += sumV[r];
-            nH += countH[r];
-            nV += countV[r];
+        StepSums total;
+        for (const StepSums& row : steps) {
+            total.h += row.h;
+            total.v += row.v;
+            total.nh += row.nh;
+            total.nv += row.nv;
         }
-        blockW_ = BlockExtent(totalH, nH, cols_);
-        blockH_ = BlockExtent(totalV, nV, rows_);
+        blockW_ = BlockExtent(total.h, total.nh, cols_);
+        blockH_ = BlockExtent(total.v, total.nv, rows_);
         return true;
     }
 
@@ -357,6 +395,7 @@ private:
     const bool unitScale_ = scale_ == 1.0;
     ILongOperation& op_;
     int blockW_ = 1, blockH_ = 1, blocks_ = 1;
+    std::vector<int64_t> validPerRow_;
     std::vector<int8_t> rowStep_;     // per row and block: the change of O entering the row
     std::vector<double> blockTurns_;  // per block row and block: m
     std::vector<double> rowTurns_;    // per block row: M
@@ -377,8 +416,12 @@ bool UnwrapPhase(Surface& surface, ILongOperation& op) {
     if (!std::isfinite(scale) || scale == 0.0) return false;  // no phase can be read
     UnwrapPlan plan(surface, scale, op);
     if (!plan.Plan()) return false;
-    plan.Apply();
-    surface.RebuildStats();
+    // The new statistics take the place of the old, whose values' room they reuse.
+    Stats& stats = surface.GetStats();
+    StatsRowPacker packer(surface.Rows(), surface.Cols(), InvalidPixelValue, plan.ValidPerRow(),
+                          std::move(stats.values));
+    plan.Apply(packer);
+    packer.Finish(stats, RowWorkerCount());
     return true;
 }
 

@@ -172,6 +172,58 @@ TEST(StatsTest, AddValidRowsGivesTheBitsOfAddValidRowByRowOnAnyNumberOfThreads) 
     }
 }
 
+TEST(StatsTest, RowPackerGivesTheBitsOfAddValidRowsWhateverTheRunsAndPlacement) {
+    const double skip = 4294967295.0;
+    const int rows = 300, cols = 37;
+    std::vector<double> grid(rows * cols);
+    std::vector<int64_t> valid(rows, 0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            // Empty first rows and an empty row in the middle; the rest mixed.
+            const bool invalid = r < 3 || r == 150 || (r * 13 + c * 7) % 10 == 0 || c == cols - 1;
+            grid[r * cols + c] = invalid ? skip : 1e4 + std::cos(0.1 * r * c) * r;
+            valid[r] += !invalid;
+        }
+    Stats expected;
+    expected.AddValidRows(grid.data(), rows, cols, cols, skip, 1);
+    struct Case {
+        std::vector<int> runStarts;  // the rows each thread starts at
+        bool placed;
+    };
+    for (const Case& k : {Case{{0}, false}, Case{{0, 150}, false}, Case{{0, 1, 2, 77, 151, 299}, false},
+                          Case{{0, 120}, true}}) {
+        SCOPED_TRACE(testing::Message() << k.runStarts.size() << " runs, placed " << k.placed);
+        StatsRowPacker packer(rows, cols, skip, k.placed ? valid : std::vector<int64_t>{},
+                              StatsValues(5, 1.0));
+        // Runs packed last first, as threads may finish in any order.
+        for (size_t run = k.runStarts.size(); run-- > 0;) {
+            const int end = run + 1 < k.runStarts.size() ? k.runStarts[run + 1] : rows;
+            for (int r = k.runStarts[run]; r < end; ++r)
+                packer.Pack(r, k.runStarts[run], grid.data() + r * cols);
+        }
+        Stats s;
+        s.Add(42.0);  // replaced, not added to
+        packer.Finish(s, 3);
+        EXPECT_EQ(s.count, expected.count);
+        EXPECT_EQ(s.offset, expected.offset);
+        EXPECT_EQ(s.sum, expected.sum);
+        EXPECT_EQ(s.sumSquares, expected.sumSquares);
+        EXPECT_EQ(s.max, expected.max);
+        EXPECT_EQ(s.min, expected.min);
+        EXPECT_EQ(s.values, expected.values);
+    }
+    // A grid with nothing valid gives empty statistics.
+    std::vector<double> empty(12, skip);
+    StatsRowPacker none(3, 4, skip);
+    for (int r = 0; r < 3; ++r) none.Pack(r, 0, empty.data() + r * 4);
+    Stats s;
+    s.Add(1.0);
+    none.Finish(s, 2);
+    EXPECT_EQ(s.count, 0);
+    EXPECT_TRUE(s.values.empty());
+    EXPECT_EQ(s.sum, 0.0);
+}
+
 TEST(StatsTest, AddValidMatchesAddingEachValidValueInOrder) {
     const double skip = 4294967295.0;
     std::vector<double> row = {skip, 0.1, 7.25, skip, -3.5, 0.30000000000000004, 1e6};
