@@ -414,6 +414,7 @@ bool UnwrapPhase(Surface& surface, ILongOperation& op) {
     op.SetText("Unwrapping phase...");
     const double scale = surface.GetTransform1D().intrinsicScale;
     if (!std::isfinite(scale) || scale == 0.0) return false;  // no phase can be read
+    if (surface.Rows() <= 0 || surface.Cols() <= 0) return true;  // nothing to unwrap
     UnwrapPlan plan(surface, scale, op);
     if (!plan.Plan()) return false;
     // The new statistics take the place of the old, whose values' room they reuse.

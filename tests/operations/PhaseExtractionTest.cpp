@@ -237,6 +237,27 @@ TEST(PhaseExtractionTest, ConstantOrPairlessPhaseIsLeftAsItIs) {
     EXPECT_EQ(test::Values(sparse), before);
 }
 
+TEST(PhaseExtractionTest, UnwrappingTinyGridsKeepsEveryPixelAndItsStatistics) {
+    for (auto [rows, cols] : {std::pair{0, 0}, {1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 9}}) {
+        SCOPED_TRACE(testing::Message() << rows << "x" << cols);
+        Surface s = test::MakeSurface(rows, cols, [](int r, int c) {
+            return (r + c) % 4 == 3 ? X : std::fmod(2.5 * c + 1.7 * r, 2 * kPi);
+        });
+        const std::vector<double> before = test::Values(s);
+        NullLongOperation op;
+        ASSERT_TRUE(UnwrapPhase(s, op));
+        const std::vector<double> after = test::Values(s);
+        int valid = 0;
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i] == X, before[i] == X) << i;
+            if (after[i] == X) continue;
+            ++valid;
+            EXPECT_NEAR(std::remainder(after[i] - before[i], 2 * kPi), 0.0, 1e-12) << i;
+        }
+        EXPECT_EQ(s.GetStats().count, valid);
+    }
+}
+
 TEST(PhaseExtractionTest, UnwrapHonoursTheHeightScaleAndCancels) {
     // The same plane stored with intrinsicScale 1000 unwraps to the same phases.
     Surface plane = WrappedPlane(10, 30, 1.1, 0.2);
