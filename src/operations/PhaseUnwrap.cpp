@@ -16,8 +16,10 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-// Rows per thread below which a pass is not worth splitting.
+// Rows per thread below which a pass over the grid is not worth splitting; a block row's
+// planning splits down to fewer rows, since block rows are often only a few dozen rows high.
 constexpr int kMinRowsPerThread = 64;
+constexpr int kMinPlanRowsPerThread = 16;
 
 inline bool Valid(double v) {
     return v != InvalidPixelValue;
@@ -298,7 +300,7 @@ private:
         firstValue_.assign(static_cast<size_t>(h) * blocks_, 0.0);
         lastValue_.assign(static_cast<size_t>(h) * blocks_, 0.0);
         std::atomic<bool> cancelled = false;
-        ParallelRows(h, kMinRowsPerThread, RowWorkerCount(), [&](int chunk, int rowBegin, int rowEnd) {
+        ParallelRows(h, kMinPlanRowsPerThread, RowWorkerCount(), [&](int chunk, int rowBegin, int rowEnd) {
             std::vector<double> stretch(static_cast<size_t>(cols_));
             std::vector<int> turns(static_cast<size_t>(cols_));
             for (int i = rowBegin; i < rowEnd && !cancelled; ++i) {
