@@ -521,6 +521,17 @@ DibRowReader::DibRowReader(const Dib& dib, Channel channel) : dib_(dib), channel
     }
 }
 
+DibRowReader::ByteLookup DibRowReader::Bytes() const {
+    const int bits = dib_.BitsPerPixel();
+    if (bits == 8) return {lut_.data(), 1, 0};
+    if ((bits == 24 || bits == 32) && channel_ != Channel::Gray) {
+        // Bytes are blue, green, red (and a fourth) per pixel.
+        const int offset = channel_ == Channel::Red ? 2 : channel_ == Channel::Green ? 1 : 0;
+        return {lut_.data(), bits / 8, offset};
+    }
+    return {};
+}
+
 void DibRowReader::Read(int r, double* out) const {
     const uint8_t* row = dib_.Row(r);
     const int width = dib_.Width();

@@ -203,6 +203,17 @@ public:
     // Fills out[0 … width − 1] with picture row r (0 at the top; not checked).
     void Read(int r, double* out) const;
 
+    // When every intensity is one byte of the row looked up in a table (8 bits; one channel of
+    // 24 or 32 bits): pixel c of row r reads table[RowBytes(r)[c · step + offset]], the value
+    // Read gives. The table is null for the other depths and for grey from colour.
+    struct ByteLookup {
+        const double* table = nullptr;
+        int step = 0;
+        int offset = 0;
+    };
+    ByteLookup Bytes() const;
+    const uint8_t* RowBytes(int r) const { return dib_.Row(r); }
+
 private:
     const Dib& dib_;
     Channel channel_;

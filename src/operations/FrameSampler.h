@@ -20,6 +20,12 @@ public:
     void Read(int r, double* out) const;
     // True when the frame sits on the output grid and is read directly.
     bool Direct() const { return direct_; }
+    // For a direct frame whose intensities are bytes looked up in a table, where output row r's
+    // bytes are and how they are read (DibRowReader::Bytes); a null table otherwise.
+    DibRowReader::ByteLookup Bytes() const {
+        return direct_ ? reader_.Bytes() : DibRowReader::ByteLookup{};
+    }
+    const uint8_t* RowBytes(int r) const { return reader_.RowBytes(r); }
 
 private:
     const IImage& frame_;

@@ -19,9 +19,31 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Rows per thread below which a phase image is not worth splitting.
 constexpr int kMinRowsPerThread = 64;
 
-// Runs `compute(rows of intensities, output row)` over the first frame's grid with the green
-// intensities of the first `used` frames, and on success moves the result into `output` with
-// the first frame's coordinate data and notes and the given display units.
+// The green intensities of the frames, row by row, for one thread: read into rows of doubles,
+// or, where every frame allows it, read by the caller straight from the frames' bytes.
+class FrameRows {
+public:
+    FrameRows(const std::vector<FrameSampler>& samplers, size_t width)
+        : samplers_(&samplers), width_(width), buffer_(samplers.size() * width) {
+        for (size_t k = 0; k < samplers.size(); ++k) rows_.push_back(buffer_.data() + k * width);
+    }
+    // Output row r of every frame.
+    const double* const* Read(int r) {
+        for (size_t k = 0; k < rows_.size(); ++k) (*samplers_)[k].Read(r, buffer_.data() + k * width_);
+        return rows_.data();
+    }
+    const FrameSampler& Sampler(size_t k) const { return (*samplers_)[k]; }
+
+private:
+    const std::vector<FrameSampler>* samplers_;
+    size_t width_;
+    std::vector<double> buffer_;
+    std::vector<const double*> rows_;
+};
+
+// Runs `compute(frame rows, r, width, output row)` for every row r of the first frame's grid
+// with the green intensities of the first `used` frames, and on success moves the result into
+// `output` with the first frame's coordinate data and notes and the given display units.
 template <typename Compute>
 bool BuildPhaseSurface(const std::vector<const IImage*>& frames, size_t used, Surface& output,
                        ILongOperation& op, const char* text, double interpretScale,
@@ -42,24 +64,19 @@ bool BuildPhaseSurface(const std::vector<const IImage*>& frames, size_t used, Su
     // Each chunk of rows has its own intensity rows and its own copy of `compute` (with any
     // scratch it holds), made before any work starts.
     struct Chunk {
-        std::vector<double> buffer;
-        std::vector<const double*> rows;
+        FrameRows rows;
         Compute compute;
     };
     std::vector<Chunk> chunks;
     const int workers = RowWorkerCount();
     chunks.reserve(static_cast<size_t>(workers));
-    for (int t = 0; t < workers; ++t) {
-        Chunk& c = chunks.emplace_back(Chunk{std::vector<double>(used * w), {}, compute});
-        for (size_t k = 0; k < used; ++k) c.rows.push_back(c.buffer.data() + k * w);
-    }
+    for (int t = 0; t < workers; ++t) chunks.push_back(Chunk{FrameRows(samplers, w), compute});
     // Only the calling thread talks to the operation; the others follow its cancellation.
     std::atomic<bool> cancelled = false;
     ParallelRows(size.height, kMinRowsPerThread, workers, [&](int index, int rowBegin, int rowEnd) {
         Chunk& chunk = chunks[static_cast<size_t>(index)];
         for (int r = rowBegin; r < rowEnd && !cancelled; ++r) {
-            for (size_t k = 0; k < used; ++k) samplers[k].Read(r, chunk.buffer.data() + k * w);
-            chunk.compute(chunk.rows.data(), w, grid.RowPtr(r));
+            chunk.compute(chunk.rows, r, w, grid.RowPtr(r));
             packer.Pack(r, rowBegin, grid.RowPtr(r));
             if (index != 0) continue;
             if (op.IsCancelled()) cancelled = true;
@@ -127,6 +144,34 @@ void ModulationAndArguments(const double* f1, const double* f2, const double* f3
                                             modulationThreshold, numerator[c], denominator[c]);
 }
 
+// The same first pass with the intensities looked up from bytes: pixel c of frame k is
+// table[k][row[k][c · step]].
+void ModulationAndArgumentsFromBytes(const uint8_t* const* row, const double* const* table,
+                                     int step, size_t w, double intensityThreshold,
+                                     double modulationThreshold, char* passes, double* numerator,
+                                     double* denominator) {
+    const uint8_t *b1 = row[0], *b2 = row[1], *b3 = row[2], *b4 = row[3], *b5 = row[4];
+    const double *t1 = table[0], *t2 = table[1], *t3 = table[2], *t4 = table[3], *t5 = table[4];
+    const size_t s = static_cast<size_t>(step);
+    size_t c = 0, j = 0;
+    for (; c + 2 <= w; c += 2, j += 2 * s) {
+        const Pair i1 = {t1[b1[j]], t1[b1[j + s]]}, i2 = {t2[b2[j]], t2[b2[j + s]]},
+                   i3 = {t3[b3[j]], t3[b3[j + s]]}, i4 = {t4[b4[j]], t4[b4[j + s]]},
+                   i5 = {t5[b5[j]], t5[b5[j + s]]};
+        Pair n, d;
+        const PairMask pass = Arguments<Pair, PairMask>(i1, i2, i3, i4, i5, intensityThreshold,
+                                                        modulationThreshold, n, d);
+        passes[c] = pass[0] != 0;
+        passes[c + 1] = pass[1] != 0;
+        std::memcpy(numerator + c, &n, sizeof n);
+        std::memcpy(denominator + c, &d, sizeof d);
+    }
+    for (; c < w; ++c, j += s)
+        passes[c] = Arguments<double, bool>(t1[b1[j]], t2[b2[j]], t3[b3[j]], t4[b4[j]],
+                                            t5[b5[j]], intensityThreshold, modulationThreshold,
+                                            numerator[c], denominator[c]);
+}
+
 }  // namespace
 
 bool ModulationImage(const std::vector<const IImage*>& frames, IImage& output, ILongOperation& op) {
@@ -177,7 +222,8 @@ bool PhaseModulation(const std::vector<const IImage*>& frames, Surface& output,
                      ILongOperation& op) {
     const size_t n = frames.size();
     return BuildPhaseSurface(frames, n, output, op, "Calculating phase modulation...", 1.0, "",
-                             [n](const double* const* in, size_t w, double* out) {
+                             [n](FrameRows& rows, int r, size_t w, double* out) {
+                                 const double* const* in = rows.Read(r);
                                  for (size_t c = 0; c < w; ++c) {
                                      double high = -1.0, low = 2.0;
                                      for (size_t k = 0; k < n; ++k) {
@@ -194,7 +240,8 @@ bool PhaseModulation(const std::vector<const IImage*>& frames, Surface& output,
 bool PhaseShift(const std::vector<const IImage*>& frames, Surface& output, ILongOperation& op) {
     return BuildPhaseSurface(
         frames, 5, output, op, "Calculating phase shift...", 360.0 / kTwoPi, "deg",
-        [](const double* const* in, size_t w, double* out) {
+        [](FrameRows& rows, int r, size_t w, double* out) {
+            const double* const* in = rows.Read(r);
             for (size_t c = 0; c < w; ++c) {
                 double i1 = in[0][c], i2 = in[1][c], i4 = in[3][c], i5 = in[4][c];
                 if (i2 == i4) {
@@ -213,20 +260,36 @@ bool WrappedPhase(const std::vector<const IImage*>& frames, Surface& output,
         frames, 5, output, op, "Calculating wrapped phase...", 1.0, "radian",
         [=, numerator = std::vector<double>(), denominator = std::vector<double>(),
          phase = std::vector<double>(), passes = std::vector<char>(),
-         passing = std::vector<int>()](const double* const* in, size_t w, double* out) mutable {
+         passing = std::vector<int>()](FrameRows& rows, int r, size_t w, double* out) mutable {
             numerator.resize(w);
             denominator.resize(w);
             phase.resize(w);
             passes.resize(w);
             passing.resize(w);
-            const double* f1 = in[0];
-            const double* f2 = in[1];
-            const double* f3 = in[2];
-            const double* f4 = in[3];
-            const double* f5 = in[4];
-            ModulationAndArguments(f1, f2, f3, f4, f5, w, intensityThreshold,
-                                   modulationThreshold, passes.data(), numerator.data(),
-                                   denominator.data());
+            // Frames of one byte per intensity (camera frames) are read straight from their
+            // bytes: the same values, without going through rows of doubles.
+            const DibRowReader::ByteLookup lookup = rows.Sampler(0).Bytes();
+            bool bytes = lookup.table != nullptr;
+            for (size_t k = 1; k < 5 && bytes; ++k) {
+                const DibRowReader::ByteLookup other = rows.Sampler(k).Bytes();
+                bytes = other.table && other.step == lookup.step && other.offset == lookup.offset;
+            }
+            if (bytes) {
+                const uint8_t* row[5];
+                const double* table[5];
+                for (size_t k = 0; k < 5; ++k) {
+                    row[k] = rows.Sampler(k).RowBytes(r) + lookup.offset;
+                    table[k] = rows.Sampler(k).Bytes().table;
+                }
+                ModulationAndArgumentsFromBytes(row, table, lookup.step, w, intensityThreshold,
+                                                modulationThreshold, passes.data(),
+                                                numerator.data(), denominator.data());
+            } else {
+                const double* const* in = rows.Read(r);
+                ModulationAndArguments(in[0], in[1], in[2], in[3], in[4], w, intensityThreshold,
+                                       modulationThreshold, passes.data(), numerator.data(),
+                                       denominator.data());
+            }
             // Pass 2: the pixels that pass, packed; their phases at once, in [0, 2π).
             size_t n = 0;
             for (size_t c = 0; c < w; ++c) {

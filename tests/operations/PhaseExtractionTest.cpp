@@ -99,6 +99,48 @@ TEST(PhaseExtractionTest, TallFramesComputedInParallelRowsMatchTheFiveFrameFormu
     EXPECT_EQ(wrapped.GetStats().values.front(), wrapped.Get(0, 0));
 }
 
+TEST(PhaseExtractionTest, WrappedPhaseIsTheSameForEveryDepthThatHoldsTheGreenLevels) {
+    // The same green levels in 8-bit grey, 24-bit and 32-bit colour (red and blue other
+    // levels, each giving another phase), and mixed depths; an odd width and a band of dark
+    // pixels.
+    const int rows = 5, cols = 11;
+    auto level = [](int k, int r, int c) {
+        if (c == 4) return 2L;
+        return std::lround(128 + 100 * std::cos(0.3 * r - 0.9 * c + k * kPi / 2));
+    };
+    auto colour = [&](int k, int bits) {
+        Image image;
+        image.GetDib().CreateBlank(cols, rows, bits);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const int g = static_cast<int>(level(k, r, c));
+                uint8_t* p = image.GetDib().Row(r) + bits / 8 * c;  // blue, green, red
+                p[0] = static_cast<uint8_t>((g * 7 + 13) % 256);
+                p[1] = static_cast<uint8_t>(g);
+                p[2] = static_cast<uint8_t>(255 - g);
+            }
+        return image;
+    };
+    std::vector<Image> grey, rgb, rgba, mixed;
+    for (int k = -2; k <= 2; ++k) {
+        grey.push_back(MakeGreyImage(cols, rows, [&](int r, int c) { return level(k, r, c); }));
+        rgb.push_back(colour(k, 24));
+        rgba.push_back(colour(k, 32));
+        mixed.push_back(k % 2 ? colour(k, 24) : grey.back());
+    }
+    NullLongOperation op;
+    Surface fromGrey;
+    ASSERT_TRUE(WrappedPhase(Pointers(grey), fromGrey, 0.02, 0.3, op));
+    EXPECT_EQ(fromGrey.GetStats().count, rows * (cols - 1));
+    for (const std::vector<Image>* frames : {&rgb, &rgba, &mixed}) {
+        SCOPED_TRACE(frames == &rgb ? "24 bits" : frames == &rgba ? "32 bits" : "mixed");
+        Surface other;
+        ASSERT_TRUE(WrappedPhase(Pointers(*frames), other, 0.02, 0.3, op));
+        EXPECT_EQ(test::Values(other), test::Values(fromGrey));
+        EXPECT_EQ(other.GetStats().values, fromGrey.GetStats().values);
+    }
+}
+
 TEST(PhaseExtractionTest, EqualFramesHaveNoPhase) {
     std::vector<Image> frames(5, MakeGreyImage(3, 1, [](int, int c) { return 60 * c; }));
     Surface wrapped, shift, modulation;
