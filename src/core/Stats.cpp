@@ -82,8 +82,9 @@ void Stats::AddValid(const double* x, int64_t n, double skip) {
     // valid ones only); the valid values are packed in order, then summed.
     const size_t start = values.size();
     size_t room = static_cast<size_t>(n - i);
-    if (start + room > values.capacity()) room = static_cast<size_t>(std::count_if(
-                                               x + i, x + n, [&](double v) { return v != skip; }));
+    if (start + room > values.capacity())
+        room =
+            static_cast<size_t>(std::count_if(x + i, x + n, [&](double v) { return v != skip; }));
     values.resize(start + room);
     double* const out = values.data() + start;
     size_t written = 0;
@@ -116,7 +117,8 @@ void Stats::AddValidRows(const double* data, int rows, int cols, size_t stride, 
                          int workers) {
     int r = 0;
     // Rows up to the one holding the first value go one by one: that value sets the offset.
-    for (; r < rows && count == 0; ++r) AddValid(data + static_cast<size_t>(r) * stride, cols, skip);
+    for (; r < rows && count == 0; ++r)
+        AddValid(data + static_cast<size_t>(r) * stride, cols, skip);
     const int remaining = rows - r;
     if (remaining <= 0 || cols <= 0) return;
     data += static_cast<size_t>(r) * stride;

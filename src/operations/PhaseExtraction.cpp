@@ -29,7 +29,8 @@ public:
     }
     // Output row r of every frame.
     const double* const* Read(int r) {
-        for (size_t k = 0; k < rows_.size(); ++k) (*samplers_)[k].Read(r, buffer_.data() + k * width_);
+        for (size_t k = 0; k < rows_.size(); ++k)
+            (*samplers_)[k].Read(r, buffer_.data() + k * width_);
         return rows_.data();
     }
     const FrameSampler& Sampler(size_t k) const { return (*samplers_)[k]; }
@@ -119,10 +120,10 @@ inline Mask Arguments(T i1, T i2, T i3, T i4, T i5, double intensityThreshold,
 }
 
 // The first pass of the wrapped phase over a row.
-void ModulationAndArguments(const double* f1, const double* f2, const double* f3,
-                            const double* f4, const double* f5, size_t w,
-                            double intensityThreshold, double modulationThreshold, char* passes,
-                            double* numerator, double* denominator) {
+void ModulationAndArguments(const double* f1, const double* f2, const double* f3, const double* f4,
+                            const double* f5, size_t w, double intensityThreshold,
+                            double modulationThreshold, char* passes, double* numerator,
+                            double* denominator) {
     size_t c = 0;
     auto load = [](const double* p) {
         Pair v;
@@ -167,9 +168,9 @@ void ModulationAndArgumentsFromBytes(const uint8_t* const* row, const double* co
         std::memcpy(denominator + c, &d, sizeof d);
     }
     for (; c < w; ++c, j += s)
-        passes[c] = Arguments<double, bool>(t1[b1[j]], t2[b2[j]], t3[b3[j]], t4[b4[j]],
-                                            t5[b5[j]], intensityThreshold, modulationThreshold,
-                                            numerator[c], denominator[c]);
+        passes[c] = Arguments<double, bool>(t1[b1[j]], t2[b2[j]], t3[b3[j]], t4[b4[j]], t5[b5[j]],
+                                            intensityThreshold, modulationThreshold, numerator[c],
+                                            denominator[c]);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/ParallelRows.h"
 #include "operations/PhaseExtraction.h"
+#include "platform/ParallelRows.h"
 
 namespace orvane {
 namespace {
@@ -96,7 +96,7 @@ public:
     // statistics; rows in parallel, each chunk first walking O from the start of its block row
     // to its first row.
     void Apply(StatsRowPacker& packer) {
-        ParallelRows(rows_, kMinRowsPerThread, RowWorkerCount(), [&](int, int rowBegin, int rowEnd) {
+        ParallelRows(rows_, kMinRowsPerThread, workers_, [&](int, int rowBegin, int rowEnd) {
             std::vector<double> offsets(static_cast<size_t>(blocks_), 0.0);
             std::vector<int> turns(static_cast<size_t>(cols_));
             for (int r = rowBegin - rowBegin % blockH_ + 1; r < rowBegin; ++r)
@@ -146,7 +146,8 @@ private:
         for (; c + 2 <= cols_; c += 2) {
             const Pair here = load(row + c), left = load(row + c - 1), above = load(up + c);
             const PairMask valid = here != invalid;
-            const PairMask withLeft = valid & (left != invalid), withAbove = valid & (above != invalid);
+            const PairMask withLeft = valid & (left != invalid),
+                           withAbove = valid & (above != invalid);
             const Pair p = phase(here);
             h += withLeft ? abs(p - phase(left)) : zero;
             v += withAbove ? abs(p - phase(above)) : zero;
@@ -176,12 +177,13 @@ private:
         std::vector<StepSums> steps(static_cast<size_t>(rows_));
         validPerRow_.assign(static_cast<size_t>(rows_), 0);
         std::atomic<bool> cancelled = false;
-        ParallelRows(rows_, kMinRowsPerThread, RowWorkerCount(), [&](int chunk, int rowBegin, int rowEnd) {
+        ParallelRows(rows_, kMinRowsPerThread, workers_, [&](int chunk, int rowBegin, int rowEnd) {
             for (int r = rowBegin; r < rowEnd && !cancelled; ++r) {
                 const double* row = s_.RowPtr(r);
                 validPerRow_[static_cast<size_t>(r)] = std::count_if(row, row + cols_, Valid);
                 if (r > 0)
-                    steps[static_cast<size_t>(r)] = unitScale_ ? RowSteps<false>(r) : RowSteps<true>(r);
+                    steps[static_cast<size_t>(r)] =
+                        unitScale_ ? RowSteps<false>(r) : RowSteps<true>(r);
                 if (chunk == 0 && op_.IsCancelled()) cancelled = true;
             }
         });
@@ -232,8 +234,8 @@ private:
     // pixels v + t·2π·s, t the running sum of the wraps, then each of `adds` in order;
     // invalid pixels as they are. With `stepped` false, t is 0 throughout. `turns` is scratch
     // for w values. Three passes without branches, so that the first and the last vectorise.
-    void StepStretch(const double* in, double* out, int bx, int w, bool stepped,
-                     const Adds& adds, int* turns) const {
+    void StepStretch(const double* in, double* out, int bx, int w, bool stepped, const Adds& adds,
+                     int* turns) const {
         in += bx;
         out += bx;
         turns[0] = 0;
@@ -300,7 +302,7 @@ private:
         firstValue_.assign(static_cast<size_t>(h) * blocks_, 0.0);
         lastValue_.assign(static_cast<size_t>(h) * blocks_, 0.0);
         std::atomic<bool> cancelled = false;
-        ParallelRows(h, kMinPlanRowsPerThread, RowWorkerCount(), [&](int chunk, int rowBegin, int rowEnd) {
+        ParallelRows(h, kMinPlanRowsPerThread, workers_, [&](int chunk, int rowBegin, int rowEnd) {
             std::vector<double> stretch(static_cast<size_t>(cols_));
             std::vector<int> turns(static_cast<size_t>(cols_));
             for (int i = rowBegin; i < rowEnd && !cancelled; ++i) {
@@ -396,6 +398,7 @@ private:
     const double scale_;
     const bool unitScale_ = scale_ == 1.0;
     ILongOperation& op_;
+    const int workers_ = RowWorkerCount();
     int blockW_ = 1, blockH_ = 1, blocks_ = 1;
     std::vector<int64_t> validPerRow_;
     std::vector<int8_t> rowStep_;     // per row and block: the change of O entering the row
@@ -415,7 +418,7 @@ bool UnwrapPhase(Surface& surface, ILongOperation& op) {
     EndOnExit end(op);
     op.SetText("Unwrapping phase...");
     const double scale = surface.GetTransform1D().intrinsicScale;
-    if (!std::isfinite(scale) || scale == 0.0) return false;  // no phase can be read
+    if (!std::isfinite(scale) || scale == 0.0) return false;      // no phase can be read
     if (surface.Rows() <= 0 || surface.Cols() <= 0) return true;  // nothing to unwrap
     UnwrapPlan plan(surface, scale, op);
     if (!plan.Plan()) return false;

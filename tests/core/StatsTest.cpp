@@ -190,8 +190,8 @@ TEST(StatsTest, RowPackerGivesTheBitsOfAddValidRowsWhateverTheRunsAndPlacement) 
         std::vector<int> runStarts;  // the rows each thread starts at
         bool placed;
     };
-    for (const Case& k : {Case{{0}, false}, Case{{0, 150}, false}, Case{{0, 1, 2, 77, 151, 299}, false},
-                          Case{{0, 120}, true}}) {
+    for (const Case& k : {Case{{0}, false}, Case{{0, 150}, false},
+                          Case{{0, 1, 2, 77, 151, 299}, false}, Case{{0, 120}, true}}) {
         SCOPED_TRACE(testing::Message() << k.runStarts.size() << " runs, placed " << k.placed);
         StatsRowPacker packer(rows, cols, skip, k.placed ? valid : std::vector<int64_t>{},
                               StatsValues(5, 1.0));
