@@ -147,6 +147,17 @@ TEST(StatsTest, AddValidSumsLongRowsToTheExactSumsAndKeepsEveryValueInOrder) {
     EXPECT_NEAR(s.sumSquares, static_cast<double>(squares), 1e-13 * static_cast<double>(squares));
 }
 
+// Every figure and value of two statistics, bit for bit.
+void ExpectSameBits(const Stats& s, const Stats& expected) {
+    EXPECT_EQ(s.count, expected.count);
+    EXPECT_EQ(s.offset, expected.offset);
+    EXPECT_EQ(s.sum, expected.sum);
+    EXPECT_EQ(s.sumSquares, expected.sumSquares);
+    EXPECT_EQ(s.max, expected.max);
+    EXPECT_EQ(s.min, expected.min);
+    EXPECT_EQ(s.values, expected.values);
+}
+
 TEST(StatsTest, AddValidRowsGivesTheBitsOfAddValidRowByRowOnAnyNumberOfThreads) {
     const double skip = 4294967295.0;
     const int rows = 300, cols = 37;
@@ -162,13 +173,7 @@ TEST(StatsTest, AddValidRowsGivesTheBitsOfAddValidRowByRowOnAnyNumberOfThreads) 
         SCOPED_TRACE(workers);
         Stats s;
         s.AddValidRows(grid.data(), rows, cols, stride, skip, workers);
-        EXPECT_EQ(s.count, expected.count);
-        EXPECT_EQ(s.offset, expected.offset);
-        EXPECT_EQ(s.sum, expected.sum);
-        EXPECT_EQ(s.sumSquares, expected.sumSquares);
-        EXPECT_EQ(s.max, expected.max);
-        EXPECT_EQ(s.min, expected.min);
-        EXPECT_EQ(s.values, expected.values);
+        ExpectSameBits(s, expected);
     }
 }
 
@@ -204,13 +209,7 @@ TEST(StatsTest, RowPackerGivesTheBitsOfAddValidRowsWhateverTheRunsAndPlacement) 
         Stats s;
         s.Add(42.0);  // replaced, not added to
         packer.Finish(s, 3);
-        EXPECT_EQ(s.count, expected.count);
-        EXPECT_EQ(s.offset, expected.offset);
-        EXPECT_EQ(s.sum, expected.sum);
-        EXPECT_EQ(s.sumSquares, expected.sumSquares);
-        EXPECT_EQ(s.max, expected.max);
-        EXPECT_EQ(s.min, expected.min);
-        EXPECT_EQ(s.values, expected.values);
+        ExpectSameBits(s, expected);
     }
     // A grid with nothing valid gives empty statistics.
     std::vector<double> empty(12, skip);
