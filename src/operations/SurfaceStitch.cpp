@@ -349,16 +349,18 @@ StitchResult Stitch(Surface& target, const Surface& source, const std::vector<in
     };
     // The old statistics are rebuilt below; their values need not wait for the merge.
     target.GetStats() = Stats();
-    // Rows are merged in parallel; the statistics take the rows in order afterwards.
+    // Rows are merged in parallel, each packed for the statistics as it is made; the
+    // statistics take the rows in order afterwards.
+    StatsRowPacker packer(g.rows, g.cols, kInvalid);
     ParallelRows(g.rows, kMinRowsPerThread, workers, [&](int chunk, int rowBegin, int rowEnd) {
         RowBuffers& b = buffers[static_cast<size_t>(chunk)];
         for (int i = rowBegin; i < rowEnd; ++i) {
             mergeRow(b, i);
+            packer.Pack(i, rowBegin, grid.RowPtr(i));
             if (chunk == 0) op.SetProgress(UnitPercent(i - rowBegin, rowEnd - rowBegin));
         }
     });
-    Stats& stats = grid.GetStats();
-    stats.AddValidRows(grid.RowPtr(0), g.rows, g.cols, width, kInvalid, workers);
+    packer.Finish(grid.GetStats(), workers);
     op.End();
 
     AdoptGrid(target, std::move(grid));

@@ -104,6 +104,14 @@ TEST(ParallelRowsTest, StitchPhaseAndUnwrapGiveTheSameBitsOnOneThreadAndOnMany) 
     };
     SetRowWorkerCount(1);
     const Surface stitchedAlone = stitch(), phaseAlone = phase();
+    // The statistics packed while the rows were made are those of the finished grid.
+    for (const Surface* made : {&stitchedAlone, &phaseAlone}) {
+        Surface rebuilt = *made;
+        rebuilt.RebuildStats();
+        ExpectIdentical(*made, rebuilt);
+        EXPECT_EQ(made->GetStats().max, rebuilt.GetStats().max);
+        EXPECT_EQ(made->GetStats().min, rebuilt.GetStats().min);
+    }
     // Steep rows make short unwrapping blocks, so that chunks start inside block rows.
     for (int workers = 2; workers <= 6; ++workers) {
         SCOPED_TRACE(workers);
