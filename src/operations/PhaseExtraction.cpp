@@ -20,12 +20,19 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr int kMinRowsPerThread = 64;
 
 // The green intensities of the frames, row by row, for one thread: read into rows of doubles,
-// or, where every frame allows it, read by the caller straight from the frames' bytes.
+// or, when every frame's intensities are bytes of one layout looked up in a table (camera
+// frames on the output grid), read by the caller straight from the frames' bytes.
 class FrameRows {
 public:
     FrameRows(const std::vector<FrameSampler>& samplers, size_t width)
         : samplers_(&samplers), width_(width), buffer_(samplers.size() * width) {
-        for (size_t k = 0; k < samplers.size(); ++k) rows_.push_back(buffer_.data() + k * width);
+        for (size_t k = 0; k < samplers.size(); ++k) {
+            rows_.push_back(buffer_.data() + k * width);
+            lookups_.push_back(samplers[k].Bytes());
+            const DibRowReader::ByteLookup& l = lookups_.back();
+            fromBytes_ = fromBytes_ && l.table && l.step == lookups_.front().step &&
+                         l.offset == lookups_.front().offset;
+        }
     }
     // Output row r of every frame.
     const double* const* Read(int r) {
@@ -33,13 +40,21 @@ public:
             (*samplers_)[k].Read(r, buffer_.data() + k * width_);
         return rows_.data();
     }
-    const FrameSampler& Sampler(size_t k) const { return (*samplers_)[k]; }
+    // With FromBytes, pixel c of frame k's output row r is Table(k)[Bytes(k, r)[c · Step()]].
+    bool FromBytes() const { return fromBytes_; }
+    const uint8_t* Bytes(size_t k, int r) const {
+        return (*samplers_)[k].RowBytes(r) + lookups_[k].offset;
+    }
+    const double* Table(size_t k) const { return lookups_[k].table; }
+    int Step() const { return lookups_.front().step; }
 
 private:
     const std::vector<FrameSampler>* samplers_;
     size_t width_;
     std::vector<double> buffer_;
     std::vector<const double*> rows_;
+    std::vector<DibRowReader::ByteLookup> lookups_;
+    bool fromBytes_ = true;
 };
 
 // Runs `compute(frame rows, r, width, output row)` for every row r of the first frame's grid
@@ -267,22 +282,16 @@ bool WrappedPhase(const std::vector<const IImage*>& frames, Surface& output,
             phase.resize(w);
             passes.resize(w);
             passing.resize(w);
-            // Frames of one byte per intensity (camera frames) are read straight from their
-            // bytes: the same values, without going through rows of doubles.
-            const DibRowReader::ByteLookup lookup = rows.Sampler(0).Bytes();
-            bool bytes = lookup.table != nullptr;
-            for (size_t k = 1; k < 5 && bytes; ++k) {
-                const DibRowReader::ByteLookup other = rows.Sampler(k).Bytes();
-                bytes = other.table && other.step == lookup.step && other.offset == lookup.offset;
-            }
-            if (bytes) {
+            // Camera frames are read straight from their bytes: the same values, without
+            // going through rows of doubles.
+            if (rows.FromBytes()) {
                 const uint8_t* row[5];
                 const double* table[5];
                 for (size_t k = 0; k < 5; ++k) {
-                    row[k] = rows.Sampler(k).RowBytes(r) + lookup.offset;
-                    table[k] = rows.Sampler(k).Bytes().table;
+                    row[k] = rows.Bytes(k, r);
+                    table[k] = rows.Table(k);
                 }
-                ModulationAndArgumentsFromBytes(row, table, lookup.step, w, intensityThreshold,
+                ModulationAndArgumentsFromBytes(row, table, rows.Step(), w, intensityThreshold,
                                                 modulationThreshold, passes.data(),
                                                 numerator.data(), denominator.data());
             } else {
