@@ -1,0 +1,242 @@
+// Opening, saving, undo bookkeeping and the shared coordinate-system commands of the surface
+// and image documents.
+#include "app/DataDoc.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "app/LongOperation.h"
+#include "app/UiRequests.h"
+#include "operations/CoordinateMatching.h"
+#include "operations/Resample.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
+
+namespace orvane {
+
+CCoordinateDataDoc::CCoordinateDataDoc(FileServiceList services, std::string refusal)
+    : services_(std::move(services)), refusal_(std::move(refusal)) {
+    currentService_ = services_.empty() ? nullptr : services_.front();
+}
+
+CCoordinateDataDoc::~CCoordinateDataDoc() = default;
+
+bool CCoordinateDataDoc::OnNewDocument() {
+    if (!CDocument::OnNewDocument()) return false;
+    ResetData();
+    currentService_ = services_.empty() ? nullptr : services_.front();
+    return true;
+}
+
+bool CCoordinateDataDoc::OnOpenDocument(const std::string& path) {
+    IFileService* service = ServiceForPath(services_, path, refusal_);
+    if (!service) return false;
+    currentService_ = service;
+    ResetData();
+    CLongOperation op(false, "Please wait...");
+    if (!LoadThroughService(*service, Data(), path, op)) return false;
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CCoordinateDataDoc::OnSaveDocument(const std::string& path) {
+    IFileService* service = ServiceForPath(services_, path, refusal_);
+    if (!service) return false;
+    KeepBackup();
+    bool go = true;
+    if (!service->SupportsCoordinateSystem()) {
+        const std::string question = GeneralSystemQuestion(*service, Data());
+        if (!question.empty()) {
+            switch (AskQuestion(question, Buttons::YesNoCancel, "Resample?")) {
+                case Answer::Yes:
+                    go = ResampleToSquarePixels();
+                    break;
+                case Answer::No:
+                    break;
+                default:
+                    go = false;
+                    break;
+            }
+        }
+        if (go) AdaptData(*service);
+    }
+    if (!go || !service->PrepareSave()) {
+        RestoreBackup();
+        return false;
+    }
+    IFileService* previous = currentService_;
+    currentService_ = service;
+    bool stored = false;
+    {
+        CLongOperation op(false, "Please wait...");
+        stored = StoreThroughService(*service, Data(), path, op);
+    }
+    if (!stored) {
+        // Nothing was written: the data the user had stays, adaptation and all undone.
+        currentService_ = previous;
+        RestoreBackup();
+        return false;
+    }
+    DropBackup();
+    SetModifiedFlag(false);
+    // The undo copy is no longer what the file holds.
+    cleanAtUndo_ = false;
+    UpdateAllViews(nullptr, kHintEverything);
+    return true;
+}
+
+void CCoordinateDataDoc::AdaptData(const IFileService& service) {
+    AdaptForService(service, Data());
+}
+
+SaveFileRequest CCoordinateDataDoc::SaveAsRequest() const {
+    SaveFileRequest request;
+    request.filter = BuildSaveFilter(services_) + "|";
+    request.proposedName = ProposedSaveName();
+    if (!services_.empty()) {
+        const std::string filter = services_.front()->GetFilter();
+        request.defaultExtension =
+            filter.substr(filter.find('.') == std::string::npos ? filter.size() : filter.find('.'));
+    }
+    for (size_t i = 0; i < services_.size(); ++i)
+        if (services_[i] == currentService_) request.filterIndex = static_cast<int>(i) + 1;
+    return request;
+}
+
+void CCoordinateDataDoc::Changed(int hint) {
+    SetModifiedFlag(true);
+    UpdateAllViews(nullptr, hint);
+}
+
+template <class Change>
+void CCoordinateDataDoc::ChangeTransform(Change change) {
+    RecordUndo();
+    Transform2D& t = Data().GetTransform2D();
+    change(t);
+    t.UpdateInverse();
+    Changed(kHintCoordinateSystem);
+}
+
+void CCoordinateDataDoc::ReplaceNotes(const std::string& notes) {
+    RecordUndo();
+    Data().SetNotes(notes);
+    Changed(kHintNotes);
+}
+
+void CCoordinateDataDoc::ReplaceFiducials(ICoordinateData& edited) {
+    RecordUndo();
+    Data().GetFiducialGroups() = edited.GetFiducialGroups();
+    Data().GetFiducialLabels() = edited.GetFiducialLabels();
+    Changed(kHintNotes);
+}
+
+void CCoordinateDataDoc::ReplaceCoordinateData(ICoordinateData& edited) {
+    RecordUndo();
+    Data().CopyCoordinateData(edited);
+    Changed(kHintCoordinateSystem);
+}
+
+void CCoordinateDataDoc::OriginToDataCenter() {
+    const int rows = Rows(), cols = Columns();
+    ChangeTransform([&](Transform2D& t) {
+        // Integer halves: the centre pixel's corner of an odd size, as the command always did.
+        XYPoint p = t.ToIntrinsic({static_cast<double>(cols / 2), static_cast<double>(rows / 2)});
+        t.a[2] -= p.x;
+        t.a[5] -= p.y;
+    });
+}
+
+void CCoordinateDataDoc::OriginToCorner() {
+    ChangeTransform([](Transform2D& t) {
+        XYPoint p = t.ToIntrinsic({0.0, 0.0});
+        t.a[2] -= p.x;
+        t.a[5] -= p.y;
+    });
+}
+
+void CCoordinateDataDoc::TranslateOrigin(double dx, double dy) {
+    ChangeTransform([&](Transform2D& t) {
+        t.a[2] -= dx / t.xScale;
+        t.a[5] -= dy / t.yScale;
+    });
+}
+
+void CCoordinateDataDoc::Rotate90Clockwise() {
+    ChangeTransform([](Transform2D& t) { t.Rotate(std::numbers::pi / 2); });
+}
+
+void CCoordinateDataDoc::Rotate90CounterClockwise() {
+    ChangeTransform([](Transform2D& t) { t.Rotate(-std::numbers::pi / 2); });
+}
+
+void CCoordinateDataDoc::Rotate180() {
+    ChangeTransform([](Transform2D& t) { t.Rotate(std::numbers::pi); });
+}
+
+void CCoordinateDataDoc::RotateByDegrees(double degrees) {
+    ChangeTransform([&](Transform2D& t) { t.Rotate(-degrees * std::numbers::pi / 180.0); });
+}
+
+bool CCoordinateDataDoc::ScalePixelSize(double width, double height) {
+    if (width == 0.0 || height == 0.0 || (width == 1.0 && height == 1.0)) return false;
+    ChangeTransform([&](Transform2D& t) {
+        t.a[0] *= width;
+        t.a[2] *= width;
+        t.a[3] *= width;
+        t.a[5] *= width;
+        t.a[1] *= height;
+        t.a[4] *= height;
+    });
+    return true;
+}
+
+bool CCoordinateDataDoc::MatchFile(const std::string& path) {
+    CCoordinateData matched;
+    matched.CopyCoordinateData(Data());
+    CLongOperation op(false, "Please wait...");
+    if (!orvane::MatchFile(matched, path, op)) return false;
+    op.End();
+    RecordUndo();
+    Data().GetTransform2D() = matched.GetTransform2D();
+    Changed(kHintCoordinateSystem);
+    return true;
+}
+
+PixelInfo CCoordinateDataDoc::GetPixelInfo() const {
+    const Transform2D& t = Data().Transform();
+    const double width = t.PixelWidth(), height = t.PixelHeight();
+    PixelInfo info;
+    info.rows = Format("%i", Rows());
+    info.columns = Format("%i", Columns());
+    info.pixelHeight = Format("%g %s", height * t.yScale, t.yUnits.c_str());
+    info.pixelWidth = Format("%g %s", width * t.xScale, t.xUnits.c_str());
+    info.aspect = height == 0.0 ? "---" : Format("%g", width / height);
+    return info;
+}
+
+std::string CCoordinateDataDoc::PixelPaneText() const {
+    return Format("%i H X %i W", Rows(), Columns());
+}
+
+std::string CCoordinateDataDoc::PixelTooltip(const char* lineBreak) const {
+    const Transform2D& t = Data().Transform();
+    const double width = t.PixelWidth(), height = t.PixelHeight();
+    return Format("Pixel Size:%sWidth: %g %s%sHeight: %g %s%sAspect: %g", lineBreak,
+                  width * t.xScale, t.xUnits.c_str(), lineBreak, height * t.yScale,
+                  t.yUnits.c_str(), lineBreak, height == 0.0 ? 0.0 : width / height);
+}
+
+bool CCoordinateDataDoc::AskSquarePixels(ResampleRequest& request) const {
+    const IntrinsicRect extent = ExtentOf(Data().Transform(), {Columns(), Rows()});
+    request.currentRows = Rows();
+    request.currentColumns = Columns();
+    request.squarePixels = true;
+    const double height = extent.top - extent.bottom;
+    request.aspect = height != 0.0 ? (extent.right - extent.left) / height : 1.0;
+    request.rows = Rows();
+    request.columns = SquarePixelColumns(extent, Rows());
+    request.bilinear = false;
+    return CurrentUiRequests().Resample(request);
+}
+
+}  // namespace orvane

@@ -1,0 +1,20 @@
+// Writing a file so that a failure never damages what was there: the bytes go to a temporary
+// file in the same folder, which replaces the target only once complete and on disk.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace orvane {
+
+// Calls `write` with the path of a fresh temporary file beside `path` (created empty) and, when
+// it returns true, flushes that file to disk and renames it over `path`, keeping the
+// permissions of a file that was there. On any failure the temporary file is removed, `path`
+// is left exactly as it was, and false is returned.
+bool ReplaceFileSafely(const std::string& path,
+                       const std::function<bool(const std::string&)>& write);
+
+// Writes `bytes` as the whole content of `path` through ReplaceFileSafely.
+bool StoreFileBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace orvane
