@@ -1,0 +1,135 @@
+// The path list: list edits, freeform point commands, hit test, binary form, deep copy.
+#include "geometry/PathList.h"
+
+#include <algorithm>
+
+#include "geometry/PathArc.h"
+#include "geometry/PathEccentric.h"
+#include "platform/Messages.h"
+
+namespace orvane {
+namespace {
+
+// Least bytes of one stored path: a class reference and a freeform path's point count.
+constexpr uint64_t kLeastPathBytes = 2 + 4;
+// More paths than any plot has; a list claiming more is taken as damaged, so that a hostile
+// file cannot make the program allocate gigabytes of small objects.
+constexpr uint64_t kMaxPaths = uint64_t{1} << 20;
+
+template <class T>
+std::unique_ptr<SerializableObject> Create() {
+    return std::make_unique<T>();
+}
+
+const ArchiveClass kPathClasses[] = {
+    {"CPathArc", 1, &Create<CPathArc>},
+    {"CPathEccentric", 1, &Create<CPathEccentric>},
+    {"CPathPoints", 1, &Create<CPathPoints>},
+};
+
+}  // namespace
+
+CPathList::CPathList() = default;
+CPathList::~CPathList() = default;
+CPathList::CPathList(CPathList&&) noexcept = default;
+CPathList& CPathList::operator=(CPathList&&) noexcept = default;
+
+CPath* CPathList::Append(std::unique_ptr<CPath> path) {
+    if (!path) return nullptr;
+    paths_.push_back(std::move(path));
+    return paths_.back().get();
+}
+
+CPathPoints& CPathList::AppendFreeform() {
+    auto path = std::make_unique<CPathPoints>();
+    CPathPoints& freeform = *path;
+    paths_.push_back(std::move(path));
+    return freeform;
+}
+
+void CPathList::AppendAll(CPathList&& other) {
+    if (&other == this) return;
+    for (auto& p : other.paths_) paths_.push_back(std::move(p));
+    other.paths_.clear();
+}
+
+std::unique_ptr<CPath> CPathList::Detach(size_t index) {
+    if (index >= paths_.size()) return nullptr;
+    std::unique_ptr<CPath> p = std::move(paths_[index]);
+    paths_.erase(paths_.begin() + static_cast<std::ptrdiff_t>(index));
+    return p;
+}
+
+bool CPathList::Remove(size_t index) {
+    return Detach(index) != nullptr;
+}
+
+bool CPathList::DeletePoint(size_t index, int point) {
+    if (index >= paths_.size()) return false;
+    auto* freeform = dynamic_cast<CPathPoints*>(paths_[index].get());
+    if (!freeform) return false;
+    if (freeform->handles.size() < 2) {
+        if (AskQuestion("Continuing will remove this freeform path. Are you sure?",
+                        Buttons::OkCancel) != Answer::Ok)
+            return false;
+        return Remove(index);
+    }
+    return freeform->RemoveVertex(point);
+}
+
+bool CPathList::AddPoint(size_t index, XYPoint point) {
+    if (index >= paths_.size()) return false;
+    auto* freeform = dynamic_cast<CPathPoints*>(paths_[index].get());
+    if (!freeform) return false;
+    freeform->InsertVertex(freeform->InsertionIndex(point), point);
+    return true;
+}
+
+PathHit CPathList::HitTest(XYPoint screen, const PointMap& toScreen,
+                           const PointMap& toIntrinsic) const {
+    for (size_t i = 0; i < paths_.size(); ++i) {
+        const int result = paths_[i]->HitTest(screen, toScreen, toIntrinsic);
+        if (result != -2) return {static_cast<int>(i), result};
+    }
+    return {};
+}
+
+void CPathList::Store(Archive& ar) const {
+    ar.WriteCount(paths_.size());
+    for (const auto& p : paths_) ar.WriteObject(p.get());
+}
+
+void CPathList::Load(Archive& ar) {
+    const uint64_t count = ar.ReadCount(std::min(ar.Remaining() / kLeastPathBytes, kMaxPaths));
+    std::vector<std::unique_ptr<CPath>> loaded;
+    loaded.reserve(static_cast<size_t>(count));
+    for (uint64_t i = 0; i < count; ++i) {
+        std::unique_ptr<CPath> p = ReadPath(ar);
+        if (p) loaded.push_back(std::move(p));
+    }
+    for (auto& p : loaded) paths_.push_back(std::move(p));
+}
+
+void CPathList::CopyFrom(const CPathList& other) {
+    Archive out = Archive::ForStoring(32768);
+    other.Store(out);
+    const std::string bytes = out.TakeBytes();
+    Archive in = Archive::ForLoading(bytes);
+    Clear();
+    Load(in);
+}
+
+std::span<const ArchiveClass> PathClasses() {
+    return kPathClasses;
+}
+
+std::unique_ptr<CPath> ReadPath(Archive& ar) {
+    std::unique_ptr<SerializableObject> object = ar.ReadObject(PathClasses());
+    if (!object) return nullptr;
+    auto* path = dynamic_cast<CPath*>(object.get());
+    if (!path) throw ArchiveError(ArchiveError::Cause::BadClass, "not a path");
+    object.release();
+    return std::unique_ptr<CPath>(path);
+}
+
+}  // namespace orvane
