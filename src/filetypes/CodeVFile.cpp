@@ -69,16 +69,33 @@ bool ParseInteger(std::string_view token, int& value) {
     return error == std::errc() && end == token.data() + token.size();
 }
 
-bool ParseReal(std::string_view token, float& value) {
+template <typename Real>
+bool ParseReal(std::string_view token, Real& value) {
     if (!token.empty() && token.front() == '+') token.remove_prefix(1);
     auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
     return error == std::errc() && end == token.data() + token.size() && std::isfinite(value);
 }
 
+// `value` in fixed notation with six decimals, or as many more as it takes for the reader
+// (which reads it as a `Real`) to get back the `Real` nearest to `value`.
+template <typename Real>
+std::string FixedText(double value) {
+    const Real target = static_cast<Real>(value);
+    for (int decimals = 6; decimals <= 60; ++decimals) {
+        std::string text = Format("%.*f", decimals, value);
+        Real back{};
+        if (ParseReal(text, back) && back == target) return text;
+    }
+    return Format("%.17g", value);
+}
+
 struct IntHeader {
     std::string grid, type, wavelengthTag, scaleTag, noDataTag, xScaleTag;
     int cols = 0, rows = 0, noData = 32767;
-    float wavelength = 0.0f, scale = 0.0f, xScale = 1.0f;
+    // The wavelength and the scale make the single-precision count scale; the X scale is read
+    // in double precision so that the X factor of a written file comes back exactly.
+    float wavelength = 0.0f, scale = 0.0f;
+    double xScale = 1.0;
 };
 
 // word int int word word real word real word int word real; reading stops at the first
@@ -94,7 +111,7 @@ IntHeader ParseHeader(std::string_view line) {
         return true;
     };
     auto integer = [&](int& out) { return tokens.Next(t) && ParseInteger(t, out); };
-    auto real = [&](float& out) { return tokens.Next(t) && ParseReal(t, out); };
+    auto real = [&](auto& out) { return tokens.Next(t) && ParseReal(t, out); };
     word(h.grid) && integer(h.cols) && integer(h.rows) && word(h.type) && word(h.wavelengthTag) &&
         real(h.wavelength) && word(h.scaleTag) && real(h.scale) && word(h.noDataTag) &&
         integer(h.noData) && word(h.xScaleTag) && real(h.xScale);
@@ -162,7 +179,7 @@ bool Load(ISurface& surface, const std::string& path, const std::string& ioPath,
 
     float counts = h.scale / h.wavelength;
     if (h.type == "WFR") counts = 2 * counts;
-    float xScale = h.xScaleTag == "XSC" && h.xScale > 0.0f ? h.xScale : 1.0f;
+    double xScale = h.xScaleTag == "XSC" && h.xScale > 0.0 ? h.xScale : 1.0;
     Transform1D& units = surface.GetTransform1D();
     units.intrinsicScale = static_cast<double>(counts) * 1000.0;
     units.intrinsicUnits = "mm";
@@ -173,7 +190,9 @@ bool Load(ISurface& surface, const std::string& path, const std::string& ioPath,
     t.intrinsicUnits = "pixel width";
     t.xScale = t.yScale = 1.0;
     t.xUnits = t.yUnits = "pixel width";
-    t.Scale(static_cast<double>(h.rows) * static_cast<double>(xScale) / h.cols, -1.0);
+    // rows·x/cols, formed as x ÷ (cols/rows) so that the XSC this service writes (cols/rows
+    // to the last bit) gives exactly 1.
+    t.Scale(xScale / (static_cast<double>(h.cols) / h.rows), -1.0);
     surface.SetNotes(notes);
 
     surface.SetSize(h.rows, h.cols);
@@ -243,8 +262,13 @@ bool Store(ISurface& surface, const std::string& path, const std::string& ioPath
     }
     out += "Code V surface from Orvane\r\n";
     double xScale = rows > 0 ? static_cast<double>(cols) / rows : 1.0;
-    out += Format("GRD %i %i SUR WVL %f SSZ %f NDA 32767 XSC %f\r\n", cols, rows, 1.0,
-                  surface.GetTransform1D().intrinsicScale * factor / 1000.0, xScale);
+    // Six decimals unless the reader needs more to get the same scale back: XSC to the last
+    // bit of a double (so that the X factor is exactly 1), SSZ to the last bit of the float
+    // the reader makes of it.
+    std::string countScale =
+        FixedText<float>(surface.GetTransform1D().intrinsicScale * factor / 1000.0);
+    out += Format("GRD %i %i SUR WVL %f SSZ %s NDA 32767 XSC %s\r\n", cols, rows, 1.0,
+                  countScale.c_str(), FixedText<double>(xScale).c_str());
 
     BinaryFileWriter writer;
     bool ok = writer.Open(ioPath);

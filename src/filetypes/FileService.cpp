@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -169,6 +170,24 @@ bool StoreThroughService(IFileService& service, ICoordinateData& data, const std
     return true;
 }
 
+bool KeptPixelSize(PixelSizeSupport support, const Transform2D& t, double& widthMm,
+                   double& heightMm) {
+    if (support == PixelSizeSupport::None || t.IsRotated()) return false;
+    double perMm = UnitsPerMillimetre(t.intrinsicUnits);
+    if (!(perMm > 0)) return false;
+    if (support == PixelSizeSupport::SquareOnly && !t.HasSquarePixels()) return false;
+    // Axis-aligned pixels take their size straight from the coefficients, bit for bit.
+    bool aligned = t.a[1] == 0.0 && t.a[3] == 0.0;
+    double width = (aligned ? std::fabs(t.a[0]) : t.PixelWidth()) / perMm;
+    double height = (aligned ? std::fabs(t.a[4]) : t.PixelHeight()) / perMm;
+    if (!(std::isfinite(width) && width > 0 && std::isfinite(height) && height > 0)) return false;
+    // One lateral resolution serves both directions.
+    if (support == PixelSizeSupport::SquareOnly) height = width;
+    widthMm = width;
+    heightMm = height;
+    return true;
+}
+
 std::string GeneralSystemQuestion(const IFileService& service, ICoordinateData& data) {
     if (service.SupportsCoordinateSystem()) return {};
     const Transform2D& t = data.GetTransform2D();
@@ -182,6 +201,16 @@ std::string GeneralSystemQuestion(const IFileService& service, ICoordinateData& 
         service.GetDescription().c_str());
     if (!service.SupportsFiducials()) text += "\nFiducials will also be removed.";
     if (!service.SupportsNotes()) text += "\nNotes will also be removed.";
+    PixelSizeSupport support = service.SupportsPixelSize();
+    double width = 0, height = 0;
+    if (KeptPixelSize(support, t, width, height)) {
+        text += "\nThe pixel size will be kept.";
+    } else if (support == PixelSizeSupport::SquareOnly &&
+               KeptPixelSize(PixelSizeSupport::WidthAndHeight, t, width, height)) {
+        text +=
+            Format("\nThe %s format keeps only square pixels: the pixel size will not be saved.",
+                   service.GetDescription().c_str());
+    }
     return text;
 }
 
@@ -197,10 +226,17 @@ void AdaptForService(const IFileService& service, ICoordinateData& data) {
     heights.interpretScale = 1000.0;
     heights.interpUnits = "micron";
     Transform2D& t = data.GetTransform2D();
-    t.intrinsicUnits = "pixel width";
-    t.xScale = t.yScale = 1.0;
-    t.xUnits = t.yUnits = "pixel width";
-    t.a = {1, 0, 0, 0, -1, 0};
+    double width = 1.0, height = 1.0;
+    if (KeptPixelSize(service.SupportsPixelSize(), t, width, height)) {
+        t.intrinsicUnits = "mm";
+        t.xScale = t.yScale = 0.001;
+        t.xUnits = t.yUnits = "m";
+    } else {
+        t.intrinsicUnits = "pixel width";
+        t.xScale = t.yScale = 1.0;
+        t.xUnits = t.yUnits = "pixel width";
+    }
+    t.a = {width, 0, 0, 0, -height, 0};
     t.UpdateInverse();
 }
 

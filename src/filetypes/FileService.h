@@ -27,6 +27,13 @@ struct FileRef {
 
 enum class SerializeMode { Load, Store };
 
+// How much of the pixel size a format without a general coordinate system can keep.
+enum class PixelSizeSupport {
+    None,            // the grid is saved in pixels only
+    SquareOnly,      // the size of square pixels (one lateral resolution)
+    WidthAndHeight,  // the width and height of unrotated pixels
+};
+
 class IFileService {
 public:
     virtual ~IFileService() = default;
@@ -36,6 +43,9 @@ public:
     virtual bool SupportsCoordinateSystem() const = 0;
     virtual bool SupportsFiducials() const = 0;
     virtual bool SupportsNotes() const = 0;
+    // What a format without SupportsCoordinateSystem keeps of the pixel size; only pixels that
+    // are unrotated and measured in a length unit have one to keep.
+    virtual PixelSizeSupport SupportsPixelSize() const { return PixelSizeSupport::None; }
     virtual bool IsSurfaceFormat() const = 0;
     virtual bool IsImageFormat() const = 0;
     // Asked once before each save; false cancels it. Services that ask something (a template
@@ -104,14 +114,25 @@ bool LoadThroughService(IFileService& service, ICoordinateData& data, const std:
 bool StoreThroughService(IFileService& service, ICoordinateData& data, const std::string& path,
                          ILongOperation& op);
 
+// The pixel size in millimetres that a format with `support` keeps of `t`: true with the
+// width and height when the pixels are unrotated, their intrinsic unit is a length known to
+// UnitsPerMillimetre, and (for SquareOnly) they are square. False, with both left alone,
+// when nothing of the size can be kept.
+bool KeptPixelSize(PixelSizeSupport support, const Transform2D& t, double& widthMm,
+                   double& heightMm);
+
 // What saving `data` through a format without a coordinate system would ask: empty when the
 // data's coordinate system is plain enough to drop without asking (square, unrotated pixels
-// with y pointing down the rows), else the question text of the "Resample?" box.
+// with y pointing down the rows), else the question text of the "Resample?" box, which ends by
+// saying what becomes of the pixel size when the format can keep one.
 std::string GeneralSystemQuestion(const IFileService& service, ICoordinateData& data);
 // Adapts `data` to what `service` keeps, as every save does before writing: without a
 // coordinate system, removes the fiducials and notes the format cannot keep and sets both
-// transforms to the plain forms such files imply (heights "mm" shown in "micron", pixels of
-// "pixel width" with y negated). Does nothing for a format that keeps a coordinate system.
+// transforms to the plain forms such files imply (heights "mm" shown in "micron", pixel (0, 0)
+// at the origin and y negated). The pixels keep their size in "mm" (shown in "m", as the
+// readers of such files give it) where KeptPixelSize says the format keeps it, so that the
+// writer finds it in the Transform2D; otherwise they become "pixel width". Does nothing for a
+// format that keeps a coordinate system.
 void AdaptForService(const IFileService& service, ICoordinateData& data);
 
 }  // namespace orvane

@@ -261,6 +261,17 @@ bool Load(ISurface& surface, Header& kept, const std::string& path, const std::s
     return true;
 }
 
+// The pixel size of the surface as a lateral resolution in metres per pixel; false (and the
+// header's value stays) when the surface has no size the field can hold.
+bool LateralResolution(const Transform2D& t, float& metres) {
+    double width = 0, height = 0;
+    if (!KeptPixelSize(PixelSizeSupport::SquareOnly, t, width, height)) return false;
+    float value = static_cast<float>(width / 1000.0);
+    if (!(std::isfinite(value) && value > 0)) return false;
+    metres = value;
+    return true;
+}
+
 bool Store(ISurface& surface, Header& kept, const std::string& path, const std::string& ioPath,
            ILongOperation& op) {
     GridSize size = surface.GetSize();
@@ -285,6 +296,8 @@ bool Store(ISurface& surface, Header& kept, const std::string& path, const std::
     SetI16(h, kBucketCount, 0);
     SetI16(h, kPhaseOriginX, 0);
     SetI16(h, kPhaseOriginY, 0);
+    if (float metres = 0; LateralResolution(surface.GetTransform2D(), metres))
+        SetF32(h, kLateralResolution, metres);
 
     XYPointSet written;
     for (const XYPointSet& group : surface.GetFiducialGroups()) {

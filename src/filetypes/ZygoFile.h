@@ -25,6 +25,9 @@ namespace orvane {
 // The service keeps one 834-byte header record between calls: a load fills it, PrepareSave
 // resets it (No) or fills it from a template file (Yes), and a save writes from it (always
 // header format 1) so that every field the save does not set passes through unchanged.
+// Saving a surface whose pixels are square, unrotated and in a length unit writes their size
+// as the lateral resolution (single precision, so it reads back within 6e-8 of itself); any
+// other surface leaves the record's lateral resolution as it is.
 //
 // Failures show the format's messages and leave the surface to be discarded (load) or the
 // data unchanged (save); the file is never trusted: every declared block is checked against
@@ -41,6 +44,8 @@ public:
     bool SupportsCoordinateSystem() const override { return false; }
     bool SupportsFiducials() const override { return true; }
     bool SupportsNotes() const override { return true; }
+    // One lateral resolution: the size of square pixels.
+    PixelSizeSupport SupportsPixelSize() const override { return PixelSizeSupport::SquareOnly; }
     bool IsSurfaceFormat() const override { return true; }
     bool IsImageFormat() const override { return false; }
     // The header question: Yes applies a chosen file's header (a failed read cancels), No

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/Surface.h"
 #include "filetypes/FileBytes.h"
@@ -193,8 +194,54 @@ bool WriteDataset(hid_t genraw, const std::vector<float>& values, int rows, int 
                                       H5P_DEFAULT, values.data()) >= 0;
 }
 
-bool WriteFile(hid_t file, const Model& model, const std::vector<float>& values, int rows,
-               int cols) {
+// The "xpix" and "aspect" a file gets: the pixel size where the surface has one to keep, else
+// one pixel.
+struct PixelAttributes {
+    std::string xpix = "1.00000000000000000000 px";
+    float aspect = 1.0f;
+    bool physical = false;
+};
+
+// A width in millimetres as the instrument software writes it: 17 significant digits (enough
+// to read back the same double) padded with zeros to 20 decimals, "0.00711100000000000010 mm".
+// Below 1e-4 mm, where 20 decimals cannot hold 17 digits, the digits go in exponent form.
+std::string MillimetreText(double width) {
+    // "d.dddddddddddddddde±x": the 17 digits and the power of ten of the first one.
+    std::string scientific = Format("%.16e", width);
+    size_t e = scientific.find('e');
+    if (scientific.size() < 18 || scientific[1] != '.' || e != 18) return Format("%.17g mm", width);
+    std::string digits = scientific.substr(0, 1) + scientific.substr(2, 16);
+    int before = std::atoi(scientific.c_str() + e + 1) + 1;  // digits before the point
+    constexpr int kDecimals = 20;
+    if (before < 17 - kDecimals) return Format("%.17g mm", width);
+    std::string whole, fraction;
+    if (before <= 0) {
+        whole = "0";
+        fraction = std::string(static_cast<size_t>(-before), '0') + digits;
+    } else if (before >= 17) {
+        whole = digits + std::string(static_cast<size_t>(before - 17), '0');
+    } else {
+        whole = digits.substr(0, static_cast<size_t>(before));
+        fraction = digits.substr(static_cast<size_t>(before));
+    }
+    fraction.resize(kDecimals, '0');
+    return whole + "." + fraction + " mm";
+}
+
+PixelAttributes PixelAttributesOf(const Transform2D& t) {
+    PixelAttributes p;
+    double width = 0, height = 0;
+    if (!KeptPixelSize(PixelSizeSupport::WidthAndHeight, t, width, height)) return p;
+    auto aspect = static_cast<float>(height / width);
+    if (!(std::isfinite(aspect) && aspect > 0)) return p;
+    p.xpix = MillimetreText(width);
+    p.aspect = aspect;
+    p.physical = true;
+    return p;
+}
+
+bool WriteFile(hid_t file, const Model& model, const PixelAttributes& pixel,
+               const std::vector<float>& values, int rows, int cols) {
     const Measurement& m = model.measurements.front();
     H5Handle root(CreateGroup(file, "4D"), H5Gclose);
     const int one = 1;
@@ -219,10 +266,10 @@ bool WriteFile(hid_t file, const Model& model, const std::vector<float>& values,
     }
     H5Handle fiducials(CreateGroup(group.get(), "fiducials"), H5Gclose);
     H5Handle genraw(CreateGroup(group.get(), "genraw"), H5Gclose);
-    const float aspect = 1.0f, wedge = 0.5f;
+    const float wedge = 0.5f;
     if (!fiducials.ok() || !genraw.ok() || !WriteString(genraw.get(), "height_units", "wv", 3) ||
-        !WriteNumber(genraw.get(), "aspect", H5T_NATIVE_FLOAT, &aspect) ||
-        !WriteString(genraw.get(), "xpix", "1.00000000000000000000 px", 26) ||
+        !WriteNumber(genraw.get(), "aspect", H5T_NATIVE_FLOAT, &pixel.aspect) ||
+        !WriteString(genraw.get(), "xpix", pixel.xpix, 26) ||
         !WriteString(genraw.get(), "wavelength", kWrittenWavelength, 28) ||
         !WriteNumber(genraw.get(), "wedge", H5T_NATIVE_FLOAT, &wedge) ||
         !WriteString(genraw.get(), "lut_type", "opd", 4) ||
@@ -243,6 +290,12 @@ bool Store(ISurface& surface, Model& kept, const std::string& path, const std::s
     m.rows = rows;
     m.cols = cols;
     m.wavelength = kTemplateWavelength;
+    PixelAttributes pixel = PixelAttributesOf(surface.GetTransform2D());
+    if (pixel.physical) {
+        // The notes then tell the size the file holds.
+        m.xpix = pixel.xpix;
+        m.aspect = pixel.aspect;
+    }
 
     op.SetText("Writing dataset...");
     std::vector<float> values;
@@ -261,7 +314,7 @@ bool Store(ISurface& surface, Model& kept, const std::string& path, const std::s
     bool ok;
     {
         H5Handle file(H5Fcreate(ioPath.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), H5Fclose);
-        ok = file.ok() && WriteFile(file.get(), model, values, rows, cols) &&
+        ok = file.ok() && WriteFile(file.get(), model, pixel, values, rows, cols) &&
              H5Fflush(file.get(), H5F_SCOPE_LOCAL) >= 0;
     }
     if (!ok) {

@@ -24,7 +24,11 @@ namespace orvane {
 // The service keeps a template model between calls: a load or a template file replaces it,
 // the No answer of PrepareSave resets it, and a save writes its file attributes, measurement
 // attributes and options with the fixed "genraw" attributes and the data (as float waves of
-// 632.8 nm, deflate level 6, one chunk).
+// 632.8 nm, deflate level 6, one chunk). A surface whose pixels are unrotated and in a length
+// unit gets its pixel size instead of the fixed one: "xpix" the width in "mm" (written as the
+// instrument writes it, "0.00711100000000000010 mm", and read back to the same double) and
+// "aspect" height ÷ width (single precision: the height reads back within 6e-8 of itself);
+// the template's first measurement then holds these two values too.
 //
 // Every string attribute is read whole, whatever its stored size (a value cut short could
 // change its unit); written strings take the listed sizes or more when the value needs it.
@@ -68,6 +72,8 @@ public:
     bool SupportsCoordinateSystem() const override { return false; }
     bool SupportsFiducials() const override { return false; }
     bool SupportsNotes() const override { return false; }
+    // "xpix" holds the pixel width, "aspect" its height ÷ width.
+    PixelSizeSupport SupportsPixelSize() const override { return PixelSizeSupport::WidthAndHeight; }
     bool IsSurfaceFormat() const override { return true; }
     bool IsImageFormat() const override { return false; }
     // The header question: Yes reads a chosen file into the template model (a failed read

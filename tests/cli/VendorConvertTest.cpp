@@ -1,6 +1,8 @@
 // orvane-cli opens the real instrument files and converts them without losing a height.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/TestSupport.h"
 
 namespace orvane {
@@ -49,6 +51,44 @@ TEST(VendorConvertTest, ZygoToZygoKeepsTheInstrumentHeaderAndTheHeightsToACount)
     for (const char* key : {"pv", "rms", "mean", "median"})
         EXPECT_NEAR(std::stod(after[key]), std::stod(before[key]), 2 * count) << key;
     EXPECT_NE(after["notes"].find("Objective:  20X  Mirau"), std::string::npos) << after["notes"];
+}
+
+// A convert between the two instrument formats keeps the pixel size: ".h5" holds it to the
+// last bit ("xpix" in mm), ".dat" in single precision (the lateral resolution in m, within 6e-8
+// of itself). The sizes are the ones the samples' READMEs give.
+TEST(VendorConvertTest, ConvertsBetweenInstrumentFormatsKeepingThePixelSize) {
+    struct Case {
+        const char* in;
+        const char* out;
+        double metresPerPixel;  // README
+        double tolerance;       // relative, of the converted size to the original one
+    } cases[] = {
+        {"/surfacetopography-metropro-dat/metropro-1.dat", "scan.h5", 1.0982520e-06, 0},
+        {"/prysm-zygo-dat/valid_zygo_dat_file.dat", "scan.h5", 1.1792420e-04, 0},
+        {"/m4-4sight-h5/img_0046.h5", "scan.dat", 7.111e-06, 6e-8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        test::TempDir dir;
+        std::string in = test::SamplesDir() + c.in;
+        ASSERT_EQ(RunCli({"convert", in, dir.File(c.out)}).status, 0);
+        test::CliResult a = RunCli({"info", in, "--json"});
+        test::CliResult b = RunCli({"info", dir.File(c.out), "--json"});
+        ASSERT_EQ(b.status, 0) << b.err;
+        auto before = test::ParseFlatJson(a.out), after = test::ParseFlatJson(b.out);
+        for (const char* key : {"rows", "cols", "valid", "lateral_units"})
+            EXPECT_EQ(after[key], before[key]) << key;
+        EXPECT_EQ(after["lateral_units"], "\"m\"");
+        for (const char* key : {"pixel_width", "pixel_height"}) {
+            double original = std::stod(before[key]), converted = std::stod(after[key]);
+            EXPECT_NEAR(original, c.metresPerPixel, c.metresPerPixel * 1e-7) << key;
+            if (c.tolerance == 0) {
+                EXPECT_EQ(after[key], before[key]) << key;
+            } else {
+                EXPECT_NEAR(converted, original, original * c.tolerance) << key;
+            }
+        }
+    }
 }
 
 }  // namespace

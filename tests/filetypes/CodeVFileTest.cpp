@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -162,7 +163,7 @@ TEST_F(CodeVFileTest, WritesCommentsHeaderAndTenValuesPerLine) {
     EXPECT_EQ(ReadFileBytes(path_),
               "!first\r\n!second line\r\n!third\r\n"
               "Code V surface from Orvane\r\n"
-              "GRD 4 3 SUR WVL 1.000000 SSZ 400.000000 NDA 32767 XSC 1.333333\r\n"
+              "GRD 4 3 SUR WVL 1.000000 SSZ 400.000000 NDA 32767 XSC 1.3333333333333333\r\n"
               "0 -1 -2 -3 10 9 8 7 20 32767 \r\n18 17 ");
     EXPECT_EQ(op_.texts.back(), "Writing Code V...");
     EXPECT_EQ(op_.percents, (std::vector<int>{0, 33, 66}));
@@ -179,7 +180,7 @@ TEST_F(CodeVFileTest, WritesCommentsHeaderAndTenValuesPerLine) {
     }
     EXPECT_EQ(back.GetNotes(), "first\r\nsecond line\r\nthird\r\n");
     EXPECT_DOUBLE_EQ(back.GetTransform1D().intrinsicScale, 400000.0);
-    EXPECT_NEAR(back.GetTransform2D().ToIntrinsic({3, 2}).x, 3.0, 1e-6);
+    EXPECT_EQ(back.GetTransform2D().ToIntrinsic({3, 2}).x, 3.0);
     EXPECT_EQ(back.GetTransform2D().ToIntrinsic({3, 2}).y, -2.0);
 }
 
@@ -205,6 +206,40 @@ TEST_F(CodeVFileTest, FractionalHeightsAreScaledInsteadOfCutToIntegers) {
     ASSERT_TRUE(Save(edge));
     ASSERT_TRUE(service_.Serialize(back, FileRef{path_, {}}, SerializeMode::Load, op_));
     EXPECT_EQ(back.GetStats().count, 2);
+}
+
+// XSC is written to the last bit of a double, so that the X factor rows·x/cols comes back as
+// exactly 1 (six decimals made a 640 × 480 map 0.99999976 pixels wide), and SSZ to the last
+// bit of the single-precision scale the reader makes of it (six decimals lost bits of most
+// scales and wrote tiny ones as 0, which no reader accepts).
+TEST_F(CodeVFileTest, HeaderScalesReadBackExactly) {
+    struct Case {
+        int rows, cols;
+        double intrinsicScale;  // counts per mm
+    } cases[] = {
+        {480, 640, 400000.0},
+        {640, 480, 1e6 / 632.8},               // heights of a 4Sight file
+        {3, 7, 1.0 / (0.6328 * 0.5 * 0.001)},  // heights of an Opticode file
+        {999, 1000, 65536000.0},               // heights of a ZYGO file
+        {1, 1, 1e-5},
+        {2, 4093, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols << ", " << c.intrinsicScale);
+        Surface s(c.rows, c.cols);
+        s.GetTransform1D().SetIntrinsic(c.intrinsicScale, "mm");
+        s.Set(0, 0, 5.0);
+        s.Set(c.rows - 1, c.cols - 1, -7.0);
+        ASSERT_TRUE(Save(s));
+        Surface back;
+        ASSERT_TRUE(service_.Serialize(back, FileRef{path_, {}}, SerializeMode::Load, op_));
+        const Transform2D& t = back.GetTransform2D();
+        EXPECT_EQ(t.a, (std::array<double, 6>{1, 0, 0, 0, -1, 0}));
+        EXPECT_EQ(t.PixelWidth(), 1.0);
+        EXPECT_EQ(back.GetTransform1D().intrinsicScale,
+                  static_cast<double>(static_cast<float>(c.intrinsicScale / 1000.0)) * 1000.0);
+        EXPECT_EQ(back.Get(c.rows - 1, c.cols - 1), -7.0);
+    }
 }
 
 TEST_F(CodeVFileTest, MutatedFilesNeverCrash) {

@@ -1,6 +1,7 @@
 // The file-service registry, extension rules, filters, safe saving and save adaptation.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 
@@ -23,20 +24,22 @@ FileServiceList SurfaceServices(const FileServiceRegistry& r) {
 TEST(FileServiceRegistryTest, HoldsTheNineServicesInTheirFixedOrder) {
     FileServiceRegistry registry;
     RegisterStandardServices(registry);
+    using enum PixelSizeSupport;
     struct Expected {
         const char* description;
         const char* filter;
         bool surface, coordinates, fiducials, notes;
+        PixelSizeSupport pixelSize;
     } expected[] = {
-        {"Surface File", "*.srf", true, true, true, true},
-        {"ASCII Surface File", "*.saf", true, true, true, true},
-        {"Opticode File", "*.map", true, false, true, true},
-        {"CodeV INT File", "*.int", true, false, false, true},
-        {"ZYGO File", "*.dat", true, false, true, true},
-        {"4Sight File", "*.h5", true, false, false, false},
-        {"EIF File", "*.eif", false, true, true, true},
-        {"BMP Image File", "*.bmp", false, false, false, false},
-        {"JPEG File", "*.jpg", false, false, false, false},
+        {"Surface File", "*.srf", true, true, true, true, None},
+        {"ASCII Surface File", "*.saf", true, true, true, true, None},
+        {"Opticode File", "*.map", true, false, true, true, None},
+        {"CodeV INT File", "*.int", true, false, false, true, None},
+        {"ZYGO File", "*.dat", true, false, true, true, SquareOnly},
+        {"4Sight File", "*.h5", true, false, false, false, WidthAndHeight},
+        {"EIF File", "*.eif", false, true, true, true, None},
+        {"BMP Image File", "*.bmp", false, false, false, false, None},
+        {"JPEG File", "*.jpg", false, false, false, false, None},
     };
     FileServiceList all = registry.All();
     ASSERT_EQ(all.size(), std::size(expected));
@@ -49,6 +52,7 @@ TEST(FileServiceRegistryTest, HoldsTheNineServicesInTheirFixedOrder) {
         EXPECT_EQ(all[i]->SupportsCoordinateSystem(), expected[i].coordinates);
         EXPECT_EQ(all[i]->SupportsFiducials(), expected[i].fiducials);
         EXPECT_EQ(all[i]->SupportsNotes(), expected[i].notes);
+        EXPECT_EQ(all[i]->SupportsPixelSize(), expected[i].pixelSize);
     }
 }
 
@@ -111,6 +115,7 @@ public:
     bool SupportsCoordinateSystem() const override { return coordinates; }
     bool SupportsFiducials() const override { return fiducials; }
     bool SupportsNotes() const override { return notes; }
+    PixelSizeSupport SupportsPixelSize() const override { return pixelSize; }
     bool IsSurfaceFormat() const override { return true; }
     bool IsImageFormat() const override { return false; }
     bool Serialize(ICoordinateData&, const FileRef& file, SerializeMode mode,
@@ -127,6 +132,7 @@ public:
     std::string content = "new contents";
     bool succeed = true;
     bool coordinates = true, fiducials = true, notes = true;
+    PixelSizeSupport pixelSize = PixelSizeSupport::None;
     std::string seenIoPath;
 };
 
@@ -237,6 +243,108 @@ TEST(SaveAdaptationTest, KeepsWhatTheFormatKeeps) {
     Transform2D before = general.GetTransform2D();
     AdaptForService(full, general);
     EXPECT_EQ(general.GetTransform2D(), before);
+}
+
+// Formats that keep a pixel size keep it through the adaptation, in "mm" shown in "m" as their
+// readers give it, and the "Resample?" question ends by saying what becomes of it.
+TEST(SaveAdaptationTest, KeepsThePixelSizeWhereTheFormatCan) {
+    using enum PixelSizeSupport;
+    const std::string asked =
+        "Warning: The Scripted format does not support a general coordinate system. The current "
+        "coordinate system will not be saved. Do you want to resample the data to square pixels "
+        "before storing?";
+    const std::string kept = asked + "\nThe pixel size will be kept.";
+    const std::string squareOnly =
+        asked + "\nThe Scripted format keeps only square pixels: the pixel size will not be saved.";
+    struct Case {
+        const char* name;
+        PixelSizeSupport support;
+        const char* unit;
+        std::array<double, 6> a;
+        std::string question;
+        double width, height;  // kept, in mm; 0 when the grid becomes "pixel width"
+    } cases[] = {
+        {"rectangular, y up",
+         WidthAndHeight,
+         "mm",
+         {0.002, 0, 5, 0, -0.003, 7},
+         kept,
+         0.002,
+         0.003},
+        {"square micron, y down",
+         WidthAndHeight,
+         "micron",
+         {1.5, 0, 0, 0, 1.5, 0},
+         kept,
+         0.0015,
+         0.0015},
+        {"square inch, x flipped",
+         SquareOnly,
+         "in",
+         {-0.01, 0, 0, 0, -0.01, 0},
+         kept,
+         0.254,
+         0.254},
+        {"plain square micron", SquareOnly, "micron", {7.4, 0, 3, 0, -7.4, 0}, "", 0.0074, 0.0074},
+        {"rectangular in a square-only format",
+         SquareOnly,
+         "mm",
+         {0.002, 0, 0, 0, -0.003, 0},
+         squareOnly,
+         0,
+         0},
+        {"rotated", WidthAndHeight, "mm", {0.0016, -0.0012, 0, 0.0012, 0.0016, 0}, asked, 0, 0},
+        {"pixel units", WidthAndHeight, "pixel width", {1, 0, 0, 0, 2, 0}, asked, 0, 0},
+        {"unknown unit", WidthAndHeight, "furlong", {1, 0, 0, 0, 1, 0}, asked, 0, 0},
+        {"format without a pixel size", None, "mm", {0.002, 0, 0, 0, -0.003, 0}, asked, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedService service;
+        service.coordinates = false;
+        service.pixelSize = c.support;
+        Surface surface(2, 3);
+        Transform2D& t = surface.GetTransform2D();
+        t.intrinsicUnits = c.unit;
+        t.SetXInterpretation(1000.0, "micron");
+        t.a = c.a;
+        t.UpdateInverse();
+        EXPECT_EQ(GeneralSystemQuestion(service, surface), c.question);
+
+        AdaptForService(service, surface);
+        const Transform2D& adapted = surface.GetTransform2D();
+        if (c.width > 0) {
+            EXPECT_EQ(adapted.intrinsicUnits, "mm");
+            EXPECT_EQ(adapted.xUnits, "m");
+            EXPECT_EQ(adapted.yUnits, "m");
+            EXPECT_EQ(adapted.xScale, 0.001);
+            EXPECT_EQ(adapted.yScale, 0.001);
+            EXPECT_DOUBLE_EQ(adapted.a[0], c.width);
+            EXPECT_DOUBLE_EQ(adapted.a[4], -c.height);
+            EXPECT_EQ(adapted.ToIntrinsic({0, 0}), (XYPoint{0, 0}));
+            EXPECT_FALSE(adapted.IsRotated());
+        } else {
+            EXPECT_EQ(adapted.intrinsicUnits, "pixel width");
+            EXPECT_EQ(adapted.xUnits, "pixel width");
+            EXPECT_EQ(adapted.a, (std::array<double, 6>{1, 0, 0, 0, -1, 0}));
+        }
+        // A second save keeps what the first one kept.
+        Transform2D once = adapted;
+        AdaptForService(service, surface);
+        EXPECT_EQ(surface.GetTransform2D(), once);
+    }
+
+    // The sentence about the pixel size comes last, after the lines about what is removed.
+    ScriptedService bare;
+    bare.coordinates = bare.fiducials = bare.notes = false;
+    bare.pixelSize = WidthAndHeight;
+    Surface surface(1, 1);
+    surface.GetTransform2D().intrinsicUnits = "mm";
+    surface.GetTransform2D().Scale(0.01, 0.02);
+    EXPECT_EQ(GeneralSystemQuestion(bare, surface),
+              asked +
+                  "\nFiducials will also be removed.\nNotes will also be removed.\nThe pixel size "
+                  "will be kept.");
 }
 
 }  // namespace

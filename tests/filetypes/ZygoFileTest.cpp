@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -483,6 +484,52 @@ TEST_F(ZygoFileTest, SavedFileReadsBackWithinOneCount) {
     EXPECT_EQ(back.GetFiducialGroups()[0], (XYPointSet{{0.5, 1.5}, {2.25, 0.75}}));
     std::string expected = s.GetNotes();
     EXPECT_EQ(back.GetNotes(), expected.replace(0, 28, "Zygo file imported by Orvane"));
+}
+
+// Square, unrotated pixels in a length unit become the lateral resolution (metres per pixel,
+// single precision, so the size reads back within 6e-8 of itself); any other grid leaves the
+// header record's value, here that of a template file.
+TEST_F(ZygoFileTest, SquarePixelSizeIsWrittenAsTheLateralResolution) {
+    DatFile t(1, 1);
+    SetBEFloat(t.header, 184, 2.5e-6f);
+    std::string templatePath = dir_.File("template.dat");
+    WriteFileBytes(templatePath, t.Bytes());
+    struct Case {
+        const char* name;
+        const char* unit;
+        std::array<double, 6> a;
+        double widthMm;  // 0 when the template's resolution stays
+    } cases[] = {
+        {"mm, y up", "mm", {0.0011, 0, 0, 0, -0.0011, 0}, 0.0011},
+        {"micron, y down and shifted", "micron", {7.111, 0, 2, 0, 7.111, 3}, 0.007111},
+        {"inch", "in", {0.0004, 0, 0, 0, -0.0004, 0}, 0.01016},
+        {"rectangular", "mm", {0.001, 0, 0, 0, -0.002, 0}, 0},
+        {"rotated", "mm", {0.0008, -0.0006, 0, 0.0006, 0.0008, 0}, 0},
+        {"pixels", "pixel width", {1, 0, 0, 0, -1, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(service_.LoadTemplate(templatePath));
+        Surface s(2, 3);
+        s.GetTransform2D().intrinsicUnits = c.unit;
+        s.GetTransform2D().a = c.a;
+        s.GetTransform2D().UpdateInverse();
+        std::string path = dir_.File("pixels.dat");
+        ASSERT_TRUE(Save(s, path));
+        float written = GetBEFloat(ReadFileBytes(path), 184);
+        Surface back;
+        ASSERT_TRUE(service_.Serialize(back, FileRef{path, {}}, SerializeMode::Load, op_));
+        const Transform2D& b = back.GetTransform2D();
+        if (c.widthMm == 0) {
+            EXPECT_EQ(written, 2.5e-6f);
+            continue;
+        }
+        EXPECT_FLOAT_EQ(written, static_cast<float>(c.widthMm / 1000));
+        EXPECT_EQ(b.intrinsicUnits, "mm");
+        EXPECT_EQ(b.xUnits, "m");
+        EXPECT_NEAR(b.PixelWidth(), c.widthMm, c.widthMm * 6e-8);
+        EXPECT_NEAR(b.PixelHeight(), c.widthMm, c.widthMm * 6e-8);
+    }
 }
 
 TEST_F(ZygoFileTest, HeaderQuestionAppliesATemplateOrTheDefaults) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <hdf5.h>
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -416,6 +417,90 @@ TEST_F(_4SightFileTest, WritesTheObjectTreeAndReadsItBack) {
             EXPECT_NEAR(back.Get(r, c) / back.GetTransform1D().intrinsicScale, heights[i],
                         std::fabs(heights[i]) * 1.2e-7);
         }
+    }
+}
+
+// Unrotated pixels in a length unit become "xpix" (the width in mm, written as the instrument
+// writes it and read back to the same double) and "aspect" (height ÷ width in single
+// precision: the height reads back within 6e-8 of itself); any other grid gets one pixel.
+TEST_F(_4SightFileTest, PixelSizeIsWrittenAsXpixAndAspect) {
+    struct Case {
+        const char* name;
+        const char* unit;
+        std::array<double, 6> a;
+        const char* xpix;  // null: whatever reads back to the width
+        float aspect;
+        double width, height;  // mm; 0 for a grid of pixels
+    } cases[] = {
+        {"the sample's pixels",
+         "mm",
+         {0.007111, 0, 0, 0, -0.007111, 0},
+         "0.00711100000000000010 mm",
+         1.0f,
+         0.007111,
+         0.007111},
+        {"rectangular micron, y down and shifted",
+         "micron",
+         {2, 0, 5, 0, 3, 5},
+         "0.00200000000000000000 mm",
+         1.5f,
+         0.002,
+         0.003},
+        {"below 20 decimals",
+         "nm",
+         {1e-16, 0, 0, 0, -1e-16, 0},
+         nullptr,
+         1.0f,
+         1e-16 / 1e6,
+         1e-16 / 1e6},
+        {"rotated",
+         "mm",
+         {0.0008, -0.0006, 0, 0.0006, 0.0008, 0},
+         "1.00000000000000000000 px",
+         1.0f,
+         0,
+         0},
+        {"pixels", "pixel width", {1, 0, 0, 0, -2, 0}, "1.00000000000000000000 px", 1.0f, 0, 0},
+    };
+    H5Eset_auto(H5E_DEFAULT, nullptr, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface s(2, 3);
+        s.GetTransform1D().SetIntrinsic(1.0, "mm");
+        s.GetTransform2D().intrinsicUnits = c.unit;
+        s.GetTransform2D().a = c.a;
+        s.GetTransform2D().UpdateInverse();
+        std::string path = dir_.File("pixels.h5");
+        ASSERT_TRUE(Save(s, path));
+
+        hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+        ASSERT_GE(file, 0);
+        hid_t genraw = H5Gopen2(file, "measurement0/genraw", H5P_DEFAULT);
+        std::string xpix = StoredString(genraw, "xpix").first;
+        float aspect = 0;
+        hid_t a = H5Aopen(genraw, "aspect", H5P_DEFAULT);
+        H5Aread(a, H5T_NATIVE_FLOAT, &aspect);
+        H5Aclose(a);
+        H5Gclose(genraw);
+        H5Fclose(file);
+        if (c.xpix) {
+            EXPECT_EQ(xpix, c.xpix);
+        }
+        EXPECT_EQ(aspect, c.aspect);
+
+        Surface back;
+        ASSERT_TRUE(Load(path, back));
+        const Transform2D& t = back.GetTransform2D();
+        if (c.width == 0) {
+            EXPECT_EQ(t.intrinsicUnits, "pixel width");
+            continue;
+        }
+        EXPECT_EQ(t.intrinsicUnits, "mm");
+        EXPECT_EQ(t.xUnits, "m");
+        EXPECT_EQ(t.a[0], c.width);
+        EXPECT_NEAR(-t.a[4], c.height, c.height * 6e-8);
+        // The notes tell the size the file holds.
+        EXPECT_NE(s.GetNotes().find("\r\nmeasurement0 xpix: " + xpix), std::string::npos);
     }
 }
 
