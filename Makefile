@@ -1,13 +1,14 @@
 # Newcomer entry points: `make run` and `make test` (see README.md).
 # `build/` is the optimised build that `make run` and `make bench` use;
-# `build-asan/` is the sanitizer build that `make test` runs the tests in.
+# `build-asan/` is the sanitizer build that `make test` runs the tests in; `build-tsan/` the
+# thread-sanitizer build of the document tests, whose image lists load on worker threads.
 
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_COMPRESS := 1
 
-.PHONY: all deps build build-asan run test bench clean format
+.PHONY: all deps build build-asan build-tsan run test tsan bench clean format
 
 all: build
 
@@ -26,12 +27,22 @@ build-asan/build.ninja: CMakeLists.txt
 build-asan: deps build-asan/build.ninja
 	cmake --build build-asan -j $(JOBS)
 
+build-tsan/build.ninja: CMakeLists.txt
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_TSAN=ON -DORVANE_BENCHMARKS=OFF
+
+build-tsan: deps build-tsan/build.ninja
+	cmake --build build-tsan -j $(JOBS) --target test_app
+
 run: deps build/build.ninja
 	cmake --build build -j $(JOBS) --target orvane-cli
 	./build/bin/orvane-cli --help
 
-test: build-asan
+test: build-asan tsan
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# The document tests under the thread sanitizer: any data race fails the run.
+tsan: build-tsan
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build-tsan/bin/test_app
 
 bench: build
 	@for b in build/bin/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
@@ -40,4 +51,4 @@ format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-tsan

@@ -1,20 +1,17 @@
 // File-service registry, extension rules, dialog filters and safe saving.
 #include "filetypes/FileService.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <random>
 
 #include "core/Surface.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/SafeFile.h"
 
 namespace orvane {
 
@@ -118,56 +115,17 @@ bool LoadThroughService(IFileService& service, ICoordinateData& data, const std:
     return service.Serialize(data, FileRef{path, {}}, SerializeMode::Load, op);
 }
 
-namespace {
-
-// A name in the target's folder that no file has yet: ".<name>.<random>.tmp".
-std::string TemporaryPathBeside(const std::string& path) {
-    std::filesystem::path target(path);
-    std::filesystem::path folder = target.parent_path();
-    std::random_device rd;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name =
-            "." + target.filename().string() + "." + std::to_string(rd() % 1000000) + ".tmp";
-        std::filesystem::path candidate = folder / name;
-        // Claim the name so that no other save picks it; the service then rewrites it.
-        int fd = ::open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
-        if (fd >= 0) {
-            ::close(fd);
-            return candidate.string();
-        }
-        if (errno != EEXIST) break;
-    }
-    return {};
-}
-
-bool FlushToDisk(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-}  // namespace
-
 bool StoreThroughService(IFileService& service, ICoordinateData& data, const std::string& path,
                          ILongOperation& op) {
-    std::string temporary = TemporaryPathBeside(path);
-    if (temporary.empty()) {
-        ShowMessage(Format("Can't save %s", path.c_str()));
-        return false;
-    }
-    // An existing file keeps its permissions through the replacement.
-    struct stat st {};
-    bool existed = ::stat(path.c_str(), &st) == 0;
-    bool ok = service.Serialize(data, FileRef{path, temporary}, SerializeMode::Store, op);
-    if (ok && existed) ::chmod(temporary.c_str(), st.st_mode & 07777);
-    if (ok) ok = FlushToDisk(temporary) && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    bool created = true;
+    const bool ok = ReplaceFileSafely(
+        path,
+        [&](const std::string& temporary) {
+            return service.Serialize(data, FileRef{path, temporary}, SerializeMode::Store, op);
+        },
+        &created);
+    if (!created) ShowMessage(Format("Can't save %s", path.c_str()));
+    return ok;
 }
 
 bool KeptPixelSize(PixelSizeSupport support, const Transform2D& t, double& widthMm,

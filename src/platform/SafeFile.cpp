@@ -45,8 +45,9 @@ bool FlushToDisk(const std::string& path) {
 }  // namespace
 
 bool ReplaceFileSafely(const std::string& path,
-                       const std::function<bool(const std::string&)>& write) {
+                       const std::function<bool(const std::string&)>& write, bool* created) {
     const std::string temporary = TemporaryPathBeside(path);
+    if (created) *created = !temporary.empty();
     if (temporary.empty()) return false;
     struct stat st {};
     const bool existed = ::stat(path.c_str(), &st) == 0;

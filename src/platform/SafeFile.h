@@ -10,9 +10,11 @@ namespace orvane {
 // Calls `write` with the path of a fresh temporary file beside `path` (created empty) and, when
 // it returns true, flushes that file to disk and renames it over `path`, keeping the
 // permissions of a file that was there. On any failure the temporary file is removed, `path`
-// is left exactly as it was, and false is returned.
+// is left exactly as it was, and false is returned; `created`, when given, tells whether the
+// temporary file could be made at all (a folder that does not exist or cannot be written).
 bool ReplaceFileSafely(const std::string& path,
-                       const std::function<bool(const std::string&)>& write);
+                       const std::function<bool(const std::string&)>& write,
+                       bool* created = nullptr);
 
 // Writes `bytes` as the whole content of `path` through ReplaceFileSafely.
 bool StoreFileBytes(const std::string& path, const std::string& bytes);
