@@ -76,9 +76,12 @@ bool CPathArc::IsNear(XYPoint point, double tolerance) const {
     const double dx = point.x - Center.x, dy = point.y - Center.y;
     if (!(std::fabs(std::hypot(dx, dy) - Radius) < tolerance)) return false;
     if (full_turns != 0) return true;
-    double alpha = std::atan2(dy, dx);
-    if (alpha < 0) alpha += kTwoPi;
-    return begin < alpha && alpha < begin + span;
+    // The angle travelled from `begin` to the point in the arc's own direction, so that arcs
+    // running clockwise or across the +X axis are found all along their length.
+    const double alpha = std::atan2(dy, dx);
+    double travelled = std::fmod(span < 0 ? begin - alpha : alpha - begin, kTwoPi);
+    if (travelled < 0) travelled += kTwoPi;
+    return 0 < travelled && travelled < std::fabs(span);
 }
 
 void CPathArc::UpdateGeometry() {

@@ -37,10 +37,9 @@ public:
     // of the span to the point's angle about the centre, atan2 in (−π, π] (`span` = angle −
     // begin). Other indices are ignored.
     void MoveHandle(int index, XYPoint point) override;
-    // Within `tolerance` of the circle and, unless there are full turns, at an angle α in
-    // [0, 2π) with begin < α < begin + span. The window is not wrapped: an arc of negative
-    // span is found only at its handles, and of any other arc only the part at angles
-    // within [0, 2π).
+    // Within `tolerance` of the circle and, unless there are full turns, strictly inside the
+    // span: the angle travelled from `begin` to the point in the direction of the span (either
+    // sign, across the +X axis too) lies strictly between 0 and |span|.
     bool IsNear(XYPoint point, double tolerance) const override;
     void UpdateGeometry() override;
 

@@ -126,5 +126,23 @@ TEST(PathArcTest, NearnessNeedsTheCircleAndTheAngleRangeUnlessThereAreFullTurns)
     }
 }
 
+TEST(PathArcTest, ArcsRunningClockwiseOrAcrossTheXAxisAreFoundAllAlongThem) {
+    struct Case {
+        const char* what;
+        double begin, span, angle;
+        bool near;
+    } cases[] = {
+        {"clockwise, inside", kPi / 2, -kPi, 0.0, true},
+        {"clockwise, beyond its end", kPi / 2, -kPi, kPi, false},
+        {"across +X, below the axis", -kPi / 4, kPi / 2, -0.1, true},
+        {"across +X, above the axis", 7 * kPi / 4, kPi / 2, 0.1, true},
+        {"across +X, outside", 7 * kPi / 4, kPi / 2, kPi, false},
+    };
+    for (const Case& c : cases) {
+        const CPathArc arc({0, 0}, 2, c.begin, c.span);
+        EXPECT_EQ(arc.IsNear(OnCircle({0, 0}, 2, c.angle), 0.05), c.near) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace orvane
