@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/Application.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/SafeFile.h"
@@ -160,6 +161,18 @@ OpenFileRequest CListDoc::AddFilesRequest() const {
     request.filter += "|";
     request.multiple = true;
     return request;
+}
+
+CDocument* CListDoc::OpenEntryLine(const std::string& line) const {
+    const std::vector<std::string> lines = ListLines(line + "\n");
+    if (lines.empty() || !IsEntryLine(lines[0])) return nullptr;
+    const std::string path = ResolveEntryPath(lines[0], GetPathName());
+    if (!CanOpenForReading(path)) {
+        ShowMessage(Format("%s was not found.", path.c_str()));
+        return nullptr;
+    }
+    COrvaneApp* app = COrvaneApp::Instance();
+    return app ? app->OpenDocumentFile(path) : nullptr;
 }
 
 std::string CListDoc::ListFolder() const {

@@ -60,6 +60,11 @@ public:
     // The dialog of "A&dd File(s)...": the entry formats' filter, several files at once.
     OpenFileRequest AddFilesRequest() const;
 
+    // A double click on a line of the list view: an entry line (leading white space ignored)
+    // opens its file as the document its extension calls for; a file that cannot be opened
+    // shows "%s was not found." with the path. nullptr when nothing was opened.
+    CDocument* OpenEntryLine(const std::string& line) const;
+
     // The folder of the list file with a final separator ("" without a path): what the retry
     // of "A&verage..." puts in front of an entry.
     std::string ListFolder() const;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/AppTestSupport.h"
+#include "app/DataDoc.h"
 #include "app/ImageListDoc.h"
 #include "app/SurfaceListDoc.h"
 #include "app/UiThread.h"
@@ -38,7 +39,7 @@ TEST(ResolveEntryPath, RelativeEntriesFollowTheListFolder) {
         {"sub\\a.srf", "/lists/x.sls", "/lists/sub/a.srf"},  // written on another system
         {"\\data\\c.srf", "/lists/x.sls", "/data/c.srf"},
         {"C:/data/a.srf", "/lists/x.sls", "/lists/C:/data/a.srf"},  // not absolute here
-        {"a.srf", "", "a.srf"},                                      // never saved
+        {"a.srf", "", "a.srf"},                                     // never saved
     };
     for (const Case& c : cases) EXPECT_EQ(ResolveEntryPath(c.line, c.list), c.path) << c.line;
 }
@@ -57,8 +58,8 @@ protected:
 };
 
 TEST_F(SurfaceList, EntriesSkipCommentsBlankLinesMissingFilesAndAnUnfinishedLastLine) {
-    const std::string text = "a.srf\r\n// b.srf\r\n\r\n  " + dir.File("data/c.srf") +
-                             "  \r\nmissing.srf\r\nd.srf";
+    const std::string text =
+        "a.srf\r\n// b.srf\r\n\r\n  " + dir.File("data/c.srf") + "  \r\nmissing.srf\r\nd.srf";
     WriteFileBytes(dir.File("lists/x.sls"), text);
     auto* doc = dynamic_cast<CSurfaceListDoc*>(f.app.OpenDocumentFile(dir.File("lists/x.sls")));
     ASSERT_NE(doc, nullptr);
@@ -98,7 +99,10 @@ TEST_F(SurfaceList, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     f.dialogs.savePaths = {dir.File("lists/old.sls")};
     EXPECT_FALSE(doc->DoSave(""));
     ASSERT_EQ(f.messages.Questions().size(), 1u);
-    EXPECT_EQ(f.messages.Questions()[0].rfind(dir.File("lists/old.sls") + " already exists:\nSize: 8 bytes  Last Accessed: ", 0), 0u);
+    EXPECT_EQ(
+        f.messages.Questions()[0].rfind(
+            dir.File("lists/old.sls") + " already exists:\nSize: 8 bytes  Last Accessed: ", 0),
+        0u);
     EXPECT_NE(f.messages.Questions()[0].find("\nDo you want to replace it?"), std::string::npos);
     EXPECT_EQ(test::ReadFileBytes(dir.File("lists/old.sls")), "keep me\n");
     EXPECT_EQ(doc->GetPathName(), dir.File("lists/x.sls"));
@@ -133,6 +137,20 @@ TEST_F(SurfaceList, ANeverSavedListTakesEntriesAsTheyStand) {
     doc->SetListText(dir.File("lists/a.srf") + "\nlists/b.srf\n");
     EXPECT_EQ(doc->Entries(), std::vector<std::string>{dir.File("lists/a.srf")});
     EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(SurfaceList, ADoubleClickedLineOpensItsFileAsItsKindOfDocument) {
+    WriteFileBytes(dir.File("lists/x.sls"), "a.srf\n");
+    WriteFileBytes(dir.File("lists/inner.sls"), "b.srf\n");
+    auto* doc = dynamic_cast<CSurfaceListDoc*>(f.app.OpenDocumentFile(dir.File("lists/x.sls")));
+    ASSERT_NE(doc, nullptr);
+    CDocument* surface = doc->OpenEntryLine("  a.srf");
+    EXPECT_NE(dynamic_cast<CDataDoc<Surface>*>(surface), nullptr);
+    EXPECT_NE(dynamic_cast<CSurfaceListDoc*>(doc->OpenEntryLine("inner.sls\r")), nullptr);
+    EXPECT_EQ(doc->OpenEntryLine("// a.srf"), nullptr);
+    EXPECT_EQ(doc->OpenEntryLine("gone.srf"), nullptr);
+    EXPECT_EQ(f.messages.Last(), dir.File("lists/gone.srf") + " was not found.");
+    EXPECT_EQ(f.app.Documents().size(), 3u);
 }
 
 // Image lists: real threads loading real files.
