@@ -161,6 +161,12 @@ void CCoordinateDataDoc::TranslateOrigin(double dx, double dy) {
     });
 }
 
+XYPoint CCoordinateDataDoc::InterpretedFiducial(size_t group, size_t point) const {
+    const Transform2D& t = Data().Transform();
+    const XYPoint p = t.ToIntrinsic(Data().FiducialGroups().at(group).at(point));
+    return {p.x * t.xScale, p.y * t.yScale};
+}
+
 void CCoordinateDataDoc::Rotate90Clockwise() {
     ChangeTransform([](Transform2D& t) { t.Rotate(std::numbers::pi / 2); });
 }
@@ -226,17 +232,42 @@ std::string CCoordinateDataDoc::PixelTooltip(const char* lineBreak) const {
                   t.yUnits.c_str(), lineBreak, height == 0.0 ? 0.0 : width / height);
 }
 
-bool CCoordinateDataDoc::AskSquarePixels(ResampleRequest& request) const {
+ResampleRequest CCoordinateDataDoc::ResamplePreset(bool squarePixels) const {
     const IntrinsicRect extent = ExtentOf(Data().Transform(), {Columns(), Rows()});
+    ResampleRequest request;
     request.currentRows = Rows();
     request.currentColumns = Columns();
-    request.squarePixels = true;
+    request.squarePixels = squarePixels;
     const double height = extent.top - extent.bottom;
     request.aspect = height != 0.0 ? (extent.right - extent.left) / height : 1.0;
     request.rows = Rows();
-    request.columns = SquarePixelColumns(extent, Rows());
+    request.columns = squarePixels ? SquarePixelColumns(extent, Rows()) : Columns();
     request.bilinear = false;
+    return request;
+}
+
+bool CCoordinateDataDoc::AskSquarePixels(ResampleRequest& request) const {
+    request = ResamplePreset(true);
     return CurrentUiRequests().Resample(request);
+}
+
+bool CCoordinateDataDoc::LoadCompanion(const std::string& path, ICoordinateData& into) {
+    IFileService* service = nullptr;
+    try {
+        service = ServiceForPath(services_, path, refusal_);
+    } catch (const CFileTypeException& e) {
+        ShowMessage(e.what());
+        return false;
+    }
+    if (!service) return false;
+    CLongOperation op(false, "Please wait...");
+    return LoadThroughService(*service, into, path, op);
+}
+
+bool CCoordinateDataDoc::CheckIntrinsicUnits(const ICoordinateData& other) const {
+    if (other.Transform().intrinsicUnits == Data().Transform().intrinsicUnits) return true;
+    ShowMessage("Error: Intrinsic units don't match");
+    return false;
 }
 
 }  // namespace orvane

@@ -3,6 +3,7 @@
 // commands both documents share, and the pixel status pane.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,9 @@ public:
     void OriginToCorner();
     // Translate "&Arbitrary...": the origin moves by (dX, dY) in interpreted units; hint 1.
     void TranslateOrigin(double dx, double dy);
+    // Where fiducial `point` of group `group` lies in interpreted units: the dX and dY that
+    // move the origin onto it. An index out of range throws std::out_of_range.
+    XYPoint InterpretedFiducial(size_t group, size_t point) const;
     // "&90° CW", "90° &CCW", "&180°": rotations of the coordinate system; hint 1.
     void Rotate90Clockwise();
     void Rotate90CounterClockwise();
@@ -86,6 +90,10 @@ public:
     bool MatchFile(const std::string& path);
     // "&Pixel Info".
     PixelInfo GetPixelInfo() const;
+    // The "Resample" dialog's preset: the current size, no interpolation; for square pixels
+    // (`squarePixels`) the columns follow the rows through the extent's aspect ratio, for an
+    // arbitrary grid they stay the current columns.
+    ResampleRequest ResamplePreset(bool squarePixels) const;
 
     // The pixel pane: "%i H X %i W" and its tooltip.
     std::string PixelPaneText() const;
@@ -109,6 +117,14 @@ protected:
     virtual void AdaptData(const IFileService& service);
     // The "Resample" dialog for square pixels preset for the current data; false on cancel.
     bool AskSquarePixels(ResampleRequest& request) const;
+    // Reads a file that a command combines with this document's data, through the service of
+    // its extension among this document's services, under "Please wait...". An extension none
+    // of them accepts shows ext + the refusal; a failed read has shown the format's messages
+    // (or "File is empty."). False leaves `into` to be discarded.
+    bool LoadCompanion(const std::string& path, ICoordinateData& into);
+    // True when `other` has this data's intrinsic lateral unit (text comparison); otherwise
+    // shows "Error: Intrinsic units don't match".
+    bool CheckIntrinsicUnits(const ICoordinateData& other) const;
     // The common end of every change: modified, views updated.
     void Changed(int hint);
     // The cleanAtUndo rule of RecordUndo and Redo: the copy about to become the undo copy is the
@@ -156,7 +172,9 @@ public:
         data_ = std::move(*undo_);
         undo_.reset();
         NotifyViewState(ViewStateNotice::Undo);
-        if (CleanAtUndo()) SetModifiedFlag(false);
+        // Only the state last opened or saved is clean; any other undo copy differs from the
+        // file (after a Save, undoing must mark the document modified again).
+        SetModifiedFlag(!CleanAtUndo());
     }
     void Redo() override {
         if (!redo_) return;
@@ -169,6 +187,18 @@ public:
     }
 
 protected:
+    // The end of a command that worked on a copy: undo is recorded only now that the change is
+    // certain, then `changed` becomes the data; modified, views updated with `hint`.
+    // The data moves into the undo slot rather than being copied there: a large map costs the
+    // working copy only.
+    void Commit(T&& changed, int hint) {
+        UpdateCleanAtUndo(!undo_);
+        NotifyViewState(ViewStateNotice::Snapshot);
+        undo_ = std::make_unique<T>(std::move(data_));
+        redo_.reset();
+        data_ = std::move(changed);
+        Changed(hint);
+    }
     int Rows() const override { return data_.GetSize().height; }
     int Columns() const override { return data_.GetSize().width; }
     void ResetData() override { data_ = T(); }

@@ -1,4 +1,5 @@
-// The surface document: services, status panes and the resampling a save may ask for.
+// The surface document: services, status panes, views, coordinate-system and unit commands,
+// the clipboard and the resampling a save may ask for.
 #include "app/SurfaceDoc.h"
 
 #include <cmath>
@@ -51,6 +52,104 @@ bool CSurfaceDoc::ResampleToSquarePixels() {
     CLongOperation op(false, "Please wait...");
     return ResampleSurface(data_, op, true, ExtentOf(data_.Transform(), data_.GetSize()),
                            request.columns, request.rows, request.bilinear);
+}
+
+// --- Views ---
+
+void CSurfaceDoc::OpenView(ViewKind kind) {
+    if (COrvaneApp* app = COrvaneApp::Instance()) app->OpenView(*this, kind);
+}
+
+void CSurfaceDoc::ShowZernikeFit() {
+    OpenView(ViewKind::ZernikeFit);
+}
+
+void CSurfaceDoc::ShowHistogram() {
+    OpenView(ViewKind::HeightStatistics);
+}
+
+void CSurfaceDoc::ShowStructureFunction() {
+    OpenView(ViewKind::StructureFunction);
+}
+
+void CSurfaceDoc::ShowAverageProfiles() {
+    OpenView(ViewKind::AverageProfiles);
+}
+
+void CSurfaceDoc::ShowFringes() {
+    OpenView(ViewKind::Fringes);
+}
+
+void CSurfaceDoc::Show3DSurface() {
+    OpenView(ViewKind::Surface3D);
+}
+
+// --- Coordinate system ---
+
+void CSurfaceDoc::OriginToCentroid() {
+    RecordUndo();
+    Transform2D& t = data_.GetTransform2D();
+    const XYPoint p = t.ToIntrinsic(data_.GetCentroid());
+    t.a[2] -= p.x;
+    t.a[5] -= p.y;
+    t.UpdateInverse();
+    Changed(kHintCoordinateSystem);
+}
+
+bool CSurfaceDoc::ScaleAxes(double z, double x, double y) {
+    const bool lateral = x != 0.0 && y != 0.0 && !(x == 1.0 && y == 1.0);
+    const bool vertical = z != 0.0 && z != 1.0;
+    if (!lateral && !vertical) return false;
+    RecordUndo();
+    if (lateral) data_.GetTransform2D().Scale(1.0 / x, 1.0 / y);
+    if (vertical) data_.GetTransform1D().intrinsicScale *= z;
+    Changed(lateral && vertical ? kHintEverything : lateral ? kHintCoordinateSystem : kHintHeights);
+    return true;
+}
+
+bool CSurfaceDoc::ReplaceUnits(const Transform2D& lateral, const Transform1D& heights) {
+    Transform2D t = lateral;
+    t.UpdateInverse();
+    if (t == data_.Transform() && heights == data_.HeightUnits()) return false;
+    RecordUndo();
+    data_.GetTransform2D() = t;
+    data_.GetTransform1D() = heights;
+    Changed(kHintEverything);
+    return true;
+}
+
+// --- Clipboard ---
+
+bool CSurfaceDoc::CopyToClipboard(const ClipboardParts& parts) {
+    if (!parts.Any()) return false;
+    ClipboardFormats formats;
+    {
+        CLongOperation op(false, "Please wait...");
+        formats = CoordinateDataFormats(data_, parts, op);
+    }
+    return !formats.empty() && CurrentClipboard().SetData(formats);
+}
+
+bool CSurfaceDoc::CanPaste() const {
+    return ClipboardHasCoordinateData();
+}
+
+ClipboardParts CSurfaceDoc::PastePreset() const {
+    return CoordinateDataOnClipboard();
+}
+
+bool CSurfaceDoc::Paste(const ClipboardParts& parts) {
+    if (!parts.Any()) return false;
+    Surface pasted = data_;
+    CoordinateDataPasteResult result;
+    {
+        CLongOperation op(false, "Please wait...");
+        result = PasteCoordinateData(pasted, parts, op);
+    }
+    if (!result.Applied()) return false;
+    Commit(std::move(pasted),
+           result.coordinateSystemChanged || result.heightsChanged ? kHintEverything : kHintNotes);
+    return true;
 }
 
 }  // namespace orvane
