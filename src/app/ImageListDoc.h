@@ -11,7 +11,23 @@
 
 namespace orvane {
 
+class CCoordinateDataDoc;
+class CImageDoc;
 class IView;
+
+// What an image-list batch command left behind. A command that was refused or cancelled
+// leaves nothing: the documents it had created are closed again.
+struct ImageBatchResult {
+    // An image document ("Modulation", "Maximum", "Minimum", "Median", "Stitched") or a
+    // surface document ("Phase Modulation", "Phase Shift", "Wrapped Phase", …).
+    CCoordinateDataDoc* result = nullptr;
+    // "StitchedRMS" and "StitchedPV", when they were asked for.
+    CImageDoc* rms = nullptr;
+    CImageDoc* pv = nullptr;
+    // Images the result was made from.
+    int count = 0;
+    bool complete = false;
+};
 
 // Every entry line is an entry (missing files included: they are reported as not loaded).
 // Loads run on worker threads; each writes only its own slot and then tells the document, on
@@ -54,6 +70,37 @@ public:
     const Image* LoadedImage(size_t i) const;
     // Every entry's image in entry order; only meaningful after AllImagesLoaded.
     std::vector<const IImage*> LoadedImages() const;
+
+    // --- Batch commands (the doing half). Each first requires every entry loaded (else
+    // AllImagesLoaded's message) and enough images (else the command's own message, error
+    // icon); then creates its result hidden, asks its dialog (Cancel closes the result), and
+    // runs its operation on the loaded images in entry order under a cancellable "Please
+    // wait...". A cancel closes every document it created; otherwise they are shown, the note
+    // (number of images, SourceName()) is appended to the result's notes, and each is updated
+    // with kHintEverything and marked modified. ---
+
+    // "M&odulation": image "Modulation", at least 2 images.
+    ImageBatchResult BatchModulation();
+    // Phase "&Modulation": surface "Phase Modulation", at least 2 images.
+    ImageBatchResult BatchPhaseModulation();
+    // "Ma&ximum", "&Minimum", "&Median": per channel over all images; at least 2 images.
+    ImageBatchResult BatchMaximum();
+    ImageBatchResult BatchMinimum();
+    ImageBatchResult BatchMedian();
+    // "&Shift": surface "Phase Shift" from images 1 … 5, at least 5 images.
+    ImageBatchResult BatchPhaseShift();
+    // "&Wrapped Phase": the "Calculation Options" sheet with its "Phase" page, then the
+    // five-frame wrapped phase.
+    ImageBatchResult BatchWrappedPhase();
+    // "&Unwrapped Phase": the modulation image is made for the sheet's "Calculation Mask"
+    // page; wrapped phase, the drawn mask, unwrapping.
+    ImageBatchResult BatchUnwrappedPhase();
+    // "Unwrapped Sur&face": as "&Unwrapped Phase" with the "OPD Scale" page, then heights in
+    // mm (shown in microns) from the wavelength and wedge factor.
+    ImageBatchResult BatchUnwrappedSurface();
+    // "&Stitch...": "Stitched", then "Calculate Overlay Statistics" and the overlay images
+    // asked for; every image stitched in with one set of overlays.
+    ImageBatchResult BatchStitch();
 
 private:
     struct Notifier;

@@ -1,5 +1,5 @@
 // Helpers shared by the operation commands of orvane-cli: whole-file saving, input lists,
-// term lists and the texts of their notes.
+// term lists, and the list batches that the combining commands run.
 #pragma once
 
 #include <cstdio>
@@ -9,8 +9,7 @@
 #include "cli/Command.h"
 #include "cli/Documents.h"
 #include "filetypes/FileService.h"
-#include "operations/PixelOverlay.h"
-#include "operations/SurfaceStitch.h"
+#include "numerics/ZernikeFit.h"
 #include "platform/Format.h"
 #include "platform/LongOperation.h"
 #include "platform/Messages.h"
@@ -33,16 +32,6 @@ inline bool SaveWholeSurface(const std::string& path, Surface& surface,
     return ok;
 }
 
-inline bool SaveWholeImage(const std::string& path, Image& image,
-                           const std::string& sourcePath = {}) {
-    LoadedData data;
-    data.image = std::make_unique<Image>(std::move(image));
-    data.path = sourcePath;
-    bool ok = SaveWhole(path, data);
-    image = std::move(*data.image);
-    return ok;
-}
-
 // What the notes name as the source of a result made from several files ("a.srf, b.srf"):
 // on the command line there is no list file.
 inline std::string JoinPaths(const std::vector<std::string>& paths) {
@@ -58,70 +47,39 @@ inline std::vector<int> FirstTerms(int n) {
     return terms;
 }
 
-// The adjusted terms of a stitch note: "Z0 Z1 " …, or "No aberrations ".
-inline std::string AdjustedTerms(const std::vector<int>& terms) {
-    if (terms.empty()) return "No aberrations ";
-    std::string out;
-    for (int t : terms) out += Format("Z%i ", t);
-    return out;
-}
+// The answers a list batch command gets to the dialogs it asks in the middle of its work,
+// taken from the command line.
+struct BatchAnswers {
+    bool propagate = false;  // "Propagate non-valid pixels?": Yes; otherwise No (a stitch)
+    std::vector<int> terms = FirstTerms(3);  // the "Adjust Aberration" sheet
+    double radius = 0.0;                     // in the displayed lateral unit; 0 = automatic
+    int points = DefaultSampleTarget;
+    double intensityThreshold = 0.02;  // the "Calculation Options" sheet
+    double modulationThreshold = 0.3;
+    double wavelength = 632.8;  // nm
+    double wedge = 0.5;         // waves per fringe
+    std::string maskPath;       // a ".msk" file for the "Calculation Mask" page
+    // "Calculate Overlay Statistics": the maps asked for, and where they are written.
+    std::string rmsPath;
+    std::string pvPath;
+};
 
-inline bool UnitsMatch(const ICoordinateData& a, const ICoordinateData& b) {
-    if (a.Transform().intrinsicUnits == b.Transform().intrinsicUnits) return true;
-    ShowMessage("Error: Intrinsic units don't match");
-    return false;
-}
+// Where the entries of a batch come from: a list file (".sls" or ".ils"), or the files named
+// on the command line, which the notes then name joined by ", ".
+struct BatchSource {
+    std::string listPath;
+    std::vector<std::string> files;
+    bool images = false;  // for `files`: an image list
+};
 
-// Stitches files[1 …] into `result` (which holds files[0]) with one overlay, as the list
-// commands do. A file that does not overlap with an automatic radius is left out but counted.
-// Any file that cannot be read, whose lateral units differ, or that cannot be stitched ends
-// the command (kFailed) before anything is written.
-inline int StitchFiles(Surface& result, const std::vector<std::string>& files,
-                       const std::vector<int>& terms, double radius, int points,
-                       PixelOverlay& overlay) {
-    for (size_t k = 1; k < files.size(); ++k) {
-        Surface source;
-        if (!LoadSurface(files[k], source)) return kFailed;
-        if (!UnitsMatch(result, source)) return kFailed;
-        ConsoleLongOperation op;
-        StitchResult stitched = StitchSurface(result, source, terms, radius, points, overlay, op);
-        switch (stitched.status) {
-            case StitchStatus::Stitched:
-                break;
-            case StitchStatus::NoOverlap:
-                std::fprintf(stderr, "%s does not overlap the stitched map; left out\n",
-                             files[k].c_str());
-                break;
-            case StitchStatus::BadHeightUnits:
-                ShowMessage("Error: " + files[k] + " has no usable height scale");
-                return kFailed;
-            case StitchStatus::TooLarge:
-                ShowMessage("Error: stitching " + files[k] + " would make the map too large");
-                return kFailed;
-        }
-    }
-    return kOk;
-}
-
-// Fills the overlay maps that were asked for ("--rms", "--pv") and saves them.
-inline bool SaveOverlayMaps(const PixelOverlay& overlay, Surface& result,
-                            const std::string& rmsPath, const std::string& pvPath,
-                            const std::string& source) {
-    if (!rmsPath.empty()) {
-        Surface rms;
-        rms.CopyCoordinateData(result);
-        OverlayRms(overlay, rms);
-        rms.SetNotes(Format("RMS of pixel overlay in %s\r\n", source.c_str()));
-        if (!SaveWholeSurface(rmsPath, rms)) return false;
-    }
-    if (!pvPath.empty()) {
-        Surface pv;
-        pv.CopyCoordinateData(result);
-        OverlayPv(overlay, pv);
-        pv.SetNotes(Format("P-V of pixel overlay in %s\r\n", source.c_str()));
-        if (!SaveWholeSurface(pvPath, pv)) return false;
-    }
-    return true;
-}
+// Runs a batch command of the list's document ("add", "subtract", "maximum", "minimum",
+// "average", "stitch" for surfaces; "modulation", "phase-modulation", "maximum", "minimum",
+// "median", "shift", "wrapped", "unwrapped", "surface", "stitch" for images) with the
+// answers, and saves the result to `out` and the overlay maps asked for with the documents'
+// own save. Messages go to stderr. Every entry line must name a file that can be read, and
+// every entry must be combined: otherwise kFailed, with nothing written. A command the list's
+// kind does not have is a UsageError.
+int RunListBatch(const BatchSource& source, const std::string& command, const std::string& out,
+                 const BatchAnswers& answers);
 
 }  // namespace orvane::cli

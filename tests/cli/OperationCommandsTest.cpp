@@ -110,6 +110,12 @@ TEST(OperationCommandsTest, StitchWithPistonRemovesTheOffset) {
     EXPECT_NEAR(out.Get(11, 13), height(13.5, 11.5), 1e-9);
     EXPECT_NEAR(out.Get(5, 5), height(5.5, 5.5), 1e-9);
     EXPECT_NE(out.GetNotes().find(". Z0 adjusted.\r\n"), std::string::npos);
+
+    // An explicit radius only rescales the polynomials: the same correction.
+    run = RunCli({"stitch", dir.File("out.srf"), dir.File("a.srf"), dir.File("b.srf"), "--terms",
+                  "1", "--radius", "0.5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NEAR(LoadSrf(dir.File("out.srf")).Get(11, 13), height(13.5, 11.5), 1e-9);
 }
 
 TEST(OperationCommandsTest, RejectedInputsWriteNothing) {
