@@ -70,14 +70,17 @@ Frames& Fixture() {
     return frames;
 }
 
-// The reference: every frame decoded in turn on this thread through the same service.
-void DecodeOneAfterAnother(const Frames& frames) {
-    for (const std::string& path : frames.paths) {
-        Image image;
+// The reference: every frame decoded in turn on this thread through the same service, and
+// kept, as a list keeps its frames (each in memory of its own: decoding into memory that the
+// previous frame just gave back would skip the cost of fresh pages that any list pays).
+std::vector<Image> DecodeOneAfterAnother(const Frames& frames) {
+    std::vector<Image> images(frames.paths.size());
+    for (size_t i = 0; i < frames.paths.size(); ++i) {
         NullLongOperation op;
-        LoadThroughService(JpegService(), image, path, op);
-        benchmark::DoNotOptimize(image.GetSize());
+        LoadThroughService(JpegService(), images[i], frames.paths[i], op);
+        benchmark::DoNotOptimize(images[i].GetSize());
     }
+    return images;
 }
 
 // Wall-clock time: the loaders' point is to use the other core while this one waits.
@@ -95,8 +98,9 @@ void OpenImageList(benchmark::State& state) {
         if (doc->LoadedImageCount() != kFrames) state.SkipWithError("frames not loaded");
         app.CloseDocument(*doc, false);
         auto t2 = std::chrono::steady_clock::now();
-        DecodeOneAfterAnother(frames);
+        std::vector<Image> decoded = DecodeOneAfterAnother(frames);
         auto t3 = std::chrono::steady_clock::now();
+        decoded.clear();  // freed outside the timing, as the list's frames are
         listSeconds += std::chrono::duration<double>(t1 - t0).count();
         referenceSeconds += std::chrono::duration<double>(t3 - t2).count();
         ratios.push_back(std::chrono::duration<double>(t1 - t0) / (t3 - t2));
