@@ -22,6 +22,18 @@ CDocTemplate::Factory FactoryOf() {
 
 }  // namespace
 
+FileServiceList SurfaceFileServices() {
+    if (theApp) return theApp->SurfaceServices();
+    return FileServiceRegistry::Instance().SelectServices(
+        [](const IFileService& s) { return s.IsSurfaceFormat(); });
+}
+
+FileServiceList ImageFileServices() {
+    if (theApp) return theApp->ImageServices();
+    return FileServiceRegistry::Instance().SelectServices(
+        [](const IFileService& s) { return s.IsImageFormat(); });
+}
+
 int ViewResourceId(ViewKind kind) {
     switch (kind) {
         case ViewKind::ImageLineProfile:

@@ -27,6 +27,11 @@ struct DisplayFont {
     uint32_t color = 0;  // red in bits 0-7, green 8-15, blue 16-23
 };
 
+// The surface (image) formats of the running application, or of the process-wide registry when
+// no application runs.
+FileServiceList SurfaceFileServices();
+FileServiceList ImageFileServices();
+
 // One per process at a time (the program's, the command-line tool's, or a test's). Everything
 // runs on the user-interface thread.
 class COrvaneApp {

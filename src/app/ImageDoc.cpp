@@ -10,17 +10,8 @@
 #include "operations/Resample.h"
 
 namespace orvane {
-namespace {
-
-FileServiceList ImageServices() {
-    if (COrvaneApp* app = COrvaneApp::Instance()) return app->ImageServices();
-    return FileServiceRegistry::Instance().SelectServices(
-        [](const IFileService& s) { return s.IsImageFormat(); });
-}
-
-}  // namespace
-
-CImageDoc::CImageDoc() : CDataDoc<Image>(ImageServices(), " is not a valid image file extension") {}
+CImageDoc::CImageDoc()
+    : CDataDoc<Image>(ImageFileServices(), " is not a valid image file extension") {}
 
 CImageDoc::~CImageDoc() = default;
 

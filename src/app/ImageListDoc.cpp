@@ -13,12 +13,6 @@
 namespace orvane {
 namespace {
 
-FileServiceList ImageServices() {
-    if (COrvaneApp* app = COrvaneApp::Instance()) return app->ImageServices();
-    return FileServiceRegistry::Instance().SelectServices(
-        [](const IFileService& s) { return s.IsImageFormat(); });
-}
-
 int LoaderThreads() {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores < 2 ? 2 : static_cast<int>(cores);
@@ -48,8 +42,8 @@ struct CImageListDoc::Notifier {
 };
 
 CImageListDoc::CImageListDoc()
-    : CListDoc(ImageServices(), "Image Files", "Image Lists (*.ils)|*.ils|All Files (*.*)|*.*||",
-               ".ils"),
+    : CListDoc(ImageFileServices(), "Image Files",
+               "Image Lists (*.ils)|*.ils|All Files (*.*)|*.*||", ".ils"),
       loaders_(LoaderThreads()) {}
 
 CImageListDoc::~CImageListDoc() {

@@ -10,18 +10,8 @@
 #include "platform/Format.h"
 
 namespace orvane {
-namespace {
-
-FileServiceList SurfaceServices() {
-    if (COrvaneApp* app = COrvaneApp::Instance()) return app->SurfaceServices();
-    return FileServiceRegistry::Instance().SelectServices(
-        [](const IFileService& s) { return s.IsSurfaceFormat(); });
-}
-
-}  // namespace
-
 CSurfaceDoc::CSurfaceDoc()
-    : CDataDoc<Surface>(SurfaceServices(), " is not a valid surface file extension") {}
+    : CDataDoc<Surface>(SurfaceFileServices(), " is not a valid surface file extension") {}
 
 CSurfaceDoc::~CSurfaceDoc() = default;
 

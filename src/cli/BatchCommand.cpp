@@ -337,29 +337,10 @@ int Run(const std::vector<std::string>& raw) {
     Arguments args(raw);
     BatchAnswers answers;
     answers.propagate = args.Flag("--propagate");
-    const int termCount = args.Integer("--terms", 3);
-    answers.radius = args.Number("--radius", 0.0);
-    answers.points = args.Integer("--points", DefaultSampleTarget);
-    answers.intensityThreshold = args.Number("--intensity", answers.intensityThreshold);
-    answers.modulationThreshold = args.Number("--modulation", answers.modulationThreshold);
-    answers.wavelength = args.Number("--wavelength", answers.wavelength);
-    answers.wedge = args.Number("--wedge", answers.wedge);
-    args.Option("--mask", answers.maskPath);
-    args.Option("--rms", answers.rmsPath);
-    args.Option("--pv", answers.pvPath);
+    ReadStitchAnswers(args, answers);
+    ReadPhaseAnswers(args, answers);
     const std::vector<std::string> words = args.Positional();
     if (words.size() != 3) throw UsageError{"batch takes LIST, COMMAND and OUT"};
-    if (termCount < 0 || termCount > 10001) throw UsageError{"--terms must be between 0 and 10001"};
-    if (!(answers.radius >= 0.0) || !std::isfinite(answers.radius))
-        throw UsageError{"--radius must not be negative"};
-    if (answers.points < 1) throw UsageError{"--points must be at least 1"};
-    auto inUnitRange = [](double v) { return v >= 0.0 && v <= 1.0; };
-    if (!inUnitRange(answers.intensityThreshold) || !inUnitRange(answers.modulationThreshold))
-        throw UsageError{"--intensity and --modulation must lie between 0 and 1"};
-    if (!(answers.wavelength > 0.0) || !(answers.wedge > 0.0) ||
-        !std::isfinite(answers.wavelength) || !std::isfinite(answers.wedge))
-        throw UsageError{"--wavelength and --wedge must be positive"};
-    answers.terms = FirstTerms(termCount);
     BatchSource source;
     source.listPath = words[0];
     CheckOptionsFit(raw, IsImageList(source.listPath), words[1], answers.propagate);

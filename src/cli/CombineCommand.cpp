@@ -43,19 +43,10 @@ bool KindOf(const std::string& path, bool& images) {
 int Run(const std::vector<std::string>& raw) {
     Arguments args(raw);
     const bool stitch = args.Flag("--stitch");
-    const int termCount = args.Integer("--terms", 3);
     BatchAnswers answers;
-    answers.radius = args.Number("--radius", 0.0);
-    answers.points = args.Integer("--points", DefaultSampleTarget);
-    args.Option("--rms", answers.rmsPath);
-    args.Option("--pv", answers.pvPath);
+    ReadStitchAnswers(args, answers);
     std::vector<std::string> words = args.Positional();
     if (words.size() < 4) throw UsageError{"combine takes a mode, OUT and at least two inputs"};
-    if (termCount < 0 || termCount > 10001) throw UsageError{"--terms must be between 0 and 10001"};
-    if (!(answers.radius >= 0.0) || !std::isfinite(answers.radius))
-        throw UsageError{"--radius must not be negative"};
-    if (answers.points < 1) throw UsageError{"--points must be at least 1"};
-    answers.terms = FirstTerms(termCount);
     const std::string mode = words[0], out = words[1];
     BatchSource source;
     source.files.assign(words.begin() + 2, words.end());

@@ -2,6 +2,7 @@
 // term lists, and the list batches that the combining commands run.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -63,6 +64,40 @@ struct BatchAnswers {
     std::string rmsPath;
     std::string pvPath;
 };
+
+// The answers of the "Adjust Aberration" and "Calculate Overlay Statistics" dialogs from
+// "--terms N" (terms 0 … N − 1), "--radius R", "--points N", "--rms FILE" and "--pv FILE";
+// values out of range are a UsageError.
+inline void ReadStitchAnswers(Arguments& args, BatchAnswers& answers) {
+    const int termCount = args.Integer("--terms", 3);
+    answers.radius = args.Number("--radius", 0.0);
+    answers.points = args.Integer("--points", DefaultSampleTarget);
+    args.Option("--rms", answers.rmsPath);
+    args.Option("--pv", answers.pvPath);
+    if (termCount < 0 || termCount > 10001) throw UsageError{"--terms must be between 0 and 10001"};
+    if (!(answers.radius >= 0.0) || !std::isfinite(answers.radius))
+        throw UsageError{"--radius must not be negative"};
+    if (answers.points < 1) throw UsageError{"--points must be at least 1"};
+    answers.terms = FirstTerms(termCount);
+}
+
+// The answers of the "Calculation Options" sheet from "--intensity T", "--modulation T",
+// "--wavelength NM", "--wedge W" and "--mask FILE.msk"; values out of range are a UsageError.
+// True when a mask was given.
+inline bool ReadPhaseAnswers(Arguments& args, BatchAnswers& answers) {
+    answers.intensityThreshold = args.Number("--intensity", answers.intensityThreshold);
+    answers.modulationThreshold = args.Number("--modulation", answers.modulationThreshold);
+    answers.wavelength = args.Number("--wavelength", answers.wavelength);
+    answers.wedge = args.Number("--wedge", answers.wedge);
+    const bool masked = args.Option("--mask", answers.maskPath);
+    auto inUnitRange = [](double v) { return v >= 0.0 && v <= 1.0; };
+    if (!inUnitRange(answers.intensityThreshold) || !inUnitRange(answers.modulationThreshold))
+        throw UsageError{"--intensity and --modulation must lie between 0 and 1"};
+    if (!(answers.wavelength > 0.0) || !(answers.wedge > 0.0) ||
+        !std::isfinite(answers.wavelength) || !std::isfinite(answers.wedge))
+        throw UsageError{"--wavelength and --wedge must be positive"};
+    return masked;
+}
 
 // Where the entries of a batch come from: a list file (".sls" or ".ils"), or the files named
 // on the command line, which the notes then name joined by ", ".

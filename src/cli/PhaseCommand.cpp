@@ -28,11 +28,7 @@ const ResultName kResults[] = {
 int Run(const std::vector<std::string>& raw) {
     Arguments args(raw);
     BatchAnswers answers;
-    answers.wavelength = args.Number("--wavelength", answers.wavelength);
-    answers.wedge = args.Number("--wedge", answers.wedge);
-    answers.intensityThreshold = args.Number("--intensity", answers.intensityThreshold);
-    answers.modulationThreshold = args.Number("--modulation", answers.modulationThreshold);
-    const bool masked = args.Option("--mask", answers.maskPath);
+    const bool masked = ReadPhaseAnswers(args, answers);
     std::vector<std::string> words = args.Positional();
     if (words.size() < 3) throw UsageError{"phase takes RESULT, OUT and the frames"};
     const ResultName* chosen = nullptr;
@@ -41,11 +37,6 @@ int Run(const std::vector<std::string>& raw) {
     if (!chosen)
         throw UsageError{
             "RESULT is modulation, phase-modulation, phase-shift, wrapped, unwrapped or surface"};
-    auto inUnitRange = [](double v) { return v >= 0.0 && v <= 1.0; };
-    if (!inUnitRange(answers.intensityThreshold) || !inUnitRange(answers.modulationThreshold))
-        throw UsageError{"--intensity and --modulation must lie between 0 and 1"};
-    if (!(answers.wavelength > 0.0) || !(answers.wedge > 0.0))
-        throw UsageError{"--wavelength and --wedge must be positive"};
     const PhaseResult result = chosen->result;
     const bool unwrapping =
         result == PhaseResult::UnwrappedPhase || result == PhaseResult::UnwrappedSurface;

@@ -12,19 +12,10 @@ namespace {
 
 int Run(const std::vector<std::string>& raw) {
     Arguments args(raw);
-    const int termCount = args.Integer("--terms", 3);
     BatchAnswers answers;
-    answers.radius = args.Number("--radius", 0.0);
-    answers.points = args.Integer("--points", DefaultSampleTarget);
-    args.Option("--rms", answers.rmsPath);
-    args.Option("--pv", answers.pvPath);
+    ReadStitchAnswers(args, answers);
     std::vector<std::string> files = args.Positional();
     if (files.size() < 3) throw UsageError{"stitch takes OUT and at least two input files"};
-    if (termCount < 0 || termCount > 10001) throw UsageError{"--terms must be between 0 and 10001"};
-    if (!(answers.radius >= 0.0) || !std::isfinite(answers.radius))
-        throw UsageError{"--radius must not be negative"};
-    if (answers.points < 1) throw UsageError{"--points must be at least 1"};
-    answers.terms = FirstTerms(termCount);
     const std::string out = files.front();
     files.erase(files.begin());
     BatchSource source;

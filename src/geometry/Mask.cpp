@@ -9,6 +9,7 @@
 #include "geometry/MaskCircle.h"
 #include "geometry/MaskEllipse.h"
 #include "geometry/MaskRectangle.h"
+#include "geometry/ObjectList.h"
 #include "platform/Messages.h"
 
 namespace orvane {
@@ -22,15 +23,10 @@ constexpr uint64_t kLeastPrimitiveBytes = 2 + 4 + 4;
 // a hostile file cannot make the program allocate gigabytes of small objects.
 constexpr uint64_t kMaxPrimitives = uint64_t{1} << 20;
 
-template <class T>
-std::unique_ptr<SerializableObject> Create() {
-    return std::make_unique<T>();
-}
-
 const ArchiveClass kMaskClasses[] = {
-    {"CMaskCircle", 1, &Create<CMaskCircle>},
-    {"CMaskEllipse", 1, &Create<CMaskEllipse>},
-    {"CMaskRectangle", 1, &Create<CMaskRectangle>},
+    {"CMaskCircle", 1, &CreateObject<CMaskCircle>},
+    {"CMaskEllipse", 1, &CreateObject<CMaskEllipse>},
+    {"CMaskRectangle", 1, &CreateObject<CMaskRectangle>},
 };
 
 inline bool Combine(bool result, bool f, int mode) {
@@ -219,29 +215,15 @@ bool CMask::AddVertex(size_t index, XYPoint point) {
 }
 
 void CMask::Store(Archive& ar) const {
-    ar.WriteCount(primitives_.size());
-    for (const auto& p : primitives_) ar.WriteObject(p.get());
+    StoreObjectList(ar, primitives_);
 }
 
 void CMask::Load(Archive& ar) {
-    const uint64_t count =
-        ar.ReadCount(std::min(ar.Remaining() / kLeastPrimitiveBytes, kMaxPrimitives));
-    std::vector<std::unique_ptr<CMaskPrimitive>> loaded;
-    loaded.reserve(static_cast<size_t>(count));
-    for (uint64_t i = 0; i < count; ++i) {
-        std::unique_ptr<CMaskPrimitive> p = ReadMaskPrimitive(ar);
-        if (p) loaded.push_back(std::move(p));
-    }
-    for (auto& p : loaded) primitives_.push_back(std::move(p));
+    LoadObjectList(ar, primitives_, kLeastPrimitiveBytes, kMaxPrimitives, ReadMaskPrimitive);
 }
 
 void CMask::CopyFrom(const CMask& other) {
-    Archive out = Archive::ForStoring(32768);
-    other.Store(out);
-    const std::string bytes = out.TakeBytes();
-    Archive in = Archive::ForLoading(bytes);
-    Clear();
-    Load(in);
+    CopyThroughArchive(*this, other);
 }
 
 std::span<const ArchiveClass> MaskPrimitiveClasses() {
@@ -249,12 +231,7 @@ std::span<const ArchiveClass> MaskPrimitiveClasses() {
 }
 
 std::unique_ptr<CMaskPrimitive> ReadMaskPrimitive(Archive& ar) {
-    std::unique_ptr<SerializableObject> object = ar.ReadObject(MaskPrimitiveClasses());
-    if (!object) return nullptr;
-    auto* primitive = dynamic_cast<CMaskPrimitive*>(object.get());
-    if (!primitive) throw ArchiveError(ArchiveError::Cause::BadClass, "not a mask primitive");
-    object.release();
-    return std::unique_ptr<CMaskPrimitive>(primitive);
+    return ReadObjectAs<CMaskPrimitive>(ar, MaskPrimitiveClasses(), "not a mask primitive");
 }
 
 }  // namespace orvane

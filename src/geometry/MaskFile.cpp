@@ -2,20 +2,15 @@
 #include "geometry/MaskFile.h"
 
 #include <cstring>
-#include <fstream>
 
-#include "geometry/CompressedText.h"
+#include "geometry/GeometryFile.h"
 #include "geometry/MaskCircle.h"
 #include "geometry/MaskEllipse.h"
 #include "geometry/MaskRectangle.h"
-#include "platform/Format.h"
-#include "platform/Messages.h"
 #include "platform/Xml.h"
 
 namespace orvane {
 namespace {
-
-constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>";
 
 std::unique_ptr<CMaskPrimitive> CreateForType(const char* type) {
     if (std::strcmp(type, "Circle_Mask") == 0) return std::make_unique<CMaskCircle>();
@@ -43,7 +38,7 @@ std::string MaskToXml(const CMask& mask) {
     XmlDocument doc;
     XmlElement root = doc.append_child("Mask");
     for (const auto& p : mask.Primitives()) p->XmlStore(root);
-    return WriteXml(doc, kDeclaration);
+    return WriteXml(doc, kGeometryXmlDeclaration);
 }
 
 bool MaskFromXml(std::string_view text, CMask& mask) {
@@ -54,46 +49,18 @@ bool MaskFromXml(std::string_view text, CMask& mask) {
 }
 
 bool ReadMaskFile(const std::string& path, CMask& mask) {
-    std::string bytes;
-    if (ReadPossiblyCompressedFile(path, bytes)) {
-        if (MaskFromXml(bytes, mask)) return true;
-        // Not XML: an older file in the binary list form.
-        try {
-            Archive ar = Archive::ForLoading(bytes);
-            mask.Load(ar);
-            return true;
-        } catch (const ArchiveError&) {
-        }
-    }
-    ShowMessage(Format("Can't read %s", path.c_str()));
-    return false;
+    return ReadGeometryFile(
+        path, [&](std::string_view text) { return MaskFromXml(text, mask); },
+        [&](Archive& ar) { mask.Load(ar); });
 }
 
 bool WriteMaskFile(const std::string& path, const CMask& mask) {
-    const std::string text = MaskToXml(mask);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) {
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (out) return true;
-    }
-    ShowMessage("File could not be opened");
-    return false;
+    return WriteGeometryFile(path, MaskToXml(mask));
 }
 
 bool LoadMaskWithQuestion(const std::string& path, CMask& mask) {
-    bool cleared = false;
-    if (!mask.IsEmpty()) {
-        const Answer answer = AskQuestion("Discard current mask?", Buttons::YesNoCancel);
-        if (answer == Answer::Cancel) return false;
-        if (answer == Answer::Yes) {
-            mask.Clear();
-            cleared = true;
-        }
-    }
-    const size_t before = mask.Count();
-    ReadMaskFile(path, mask);
-    return cleared || mask.Count() != before;
+    return LoadWithDiscardQuestion("Discard current mask?", mask,
+                                   [&] { ReadMaskFile(path, mask); });
 }
 
 }  // namespace orvane

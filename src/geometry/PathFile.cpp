@@ -2,20 +2,15 @@
 #include "geometry/PathFile.h"
 
 #include <cstring>
-#include <fstream>
 
-#include "geometry/CompressedText.h"
+#include "geometry/GeometryFile.h"
 #include "geometry/PathArc.h"
 #include "geometry/PathEccentric.h"
 #include "geometry/PathPoints.h"
-#include "platform/Format.h"
-#include "platform/Messages.h"
 #include "platform/Xml.h"
 
 namespace orvane {
 namespace {
-
-constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>";
 
 std::unique_ptr<CPath> CreateForType(const char* type) {
     if (std::strcmp(type, "Arc_Path") == 0) return std::make_unique<CPathArc>();
@@ -43,7 +38,7 @@ std::string PathsToXml(const CPathList& paths) {
     XmlDocument doc;
     XmlElement root = doc.append_child("Path_List");
     for (const auto& p : paths.Paths()) p->XmlStore(root);
-    return WriteXml(doc, kDeclaration);
+    return WriteXml(doc, kGeometryXmlDeclaration);
 }
 
 bool PathsFromXml(std::string_view text, CPathList& paths) {
@@ -56,53 +51,21 @@ bool PathsFromXml(std::string_view text, CPathList& paths) {
 bool ReadPathFile(const std::string& path, CPathList& paths) {
     // Read into a list of its own, so that a failed read leaves nothing behind.
     CPathList read;
-    std::string bytes;
-    bool ok = false;
-    if (ReadPossiblyCompressedFile(path, bytes)) {
-        ok = PathsFromXml(bytes, read);
-        if (!ok) {
-            // Not XML: an older file in the binary list form.
-            try {
-                Archive ar = Archive::ForLoading(bytes);
-                read.Load(ar);
-                ok = true;
-            } catch (const ArchiveError&) {
-            }
-        }
-    }
-    if (!ok) {
-        ShowMessage(Format("Can't read %s", path.c_str()));
+    if (!ReadGeometryFile(
+            path, [&](std::string_view text) { return PathsFromXml(text, read); },
+            [&](Archive& ar) { read.Load(ar); }))
         return false;
-    }
     paths.AppendAll(std::move(read));
     return true;
 }
 
 bool WritePathFile(const std::string& path, const CPathList& paths) {
-    const std::string text = PathsToXml(paths);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) {
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (out) return true;
-    }
-    ShowMessage("File could not be opened");
-    return false;
+    return WriteGeometryFile(path, PathsToXml(paths));
 }
 
 bool LoadPathsWithQuestion(const std::string& path, CPathList& paths) {
-    bool cleared = false;
-    if (!paths.IsEmpty()) {
-        const Answer answer = AskQuestion("Discard current paths?", Buttons::YesNoCancel);
-        if (answer == Answer::Cancel) return false;
-        if (answer == Answer::Yes) {
-            paths.Clear();
-            cleared = true;
-        }
-    }
-    const size_t before = paths.Count();
-    ReadPathFile(path, paths);
-    return cleared || paths.Count() != before;
+    return LoadWithDiscardQuestion("Discard current paths?", paths,
+                                   [&] { ReadPathFile(path, paths); });
 }
 
 }  // namespace orvane

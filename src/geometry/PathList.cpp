@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "geometry/ObjectList.h"
 #include "geometry/PathArc.h"
 #include "geometry/PathEccentric.h"
 #include "platform/Messages.h"
@@ -16,15 +17,10 @@ constexpr uint64_t kLeastPathBytes = 2 + 4;
 // file cannot make the program allocate gigabytes of small objects.
 constexpr uint64_t kMaxPaths = uint64_t{1} << 20;
 
-template <class T>
-std::unique_ptr<SerializableObject> Create() {
-    return std::make_unique<T>();
-}
-
 const ArchiveClass kPathClasses[] = {
-    {"CPathArc", 1, &Create<CPathArc>},
-    {"CPathEccentric", 1, &Create<CPathEccentric>},
-    {"CPathPoints", 1, &Create<CPathPoints>},
+    {"CPathArc", 1, &CreateObject<CPathArc>},
+    {"CPathEccentric", 1, &CreateObject<CPathEccentric>},
+    {"CPathPoints", 1, &CreateObject<CPathPoints>},
 };
 
 }  // namespace
@@ -95,28 +91,15 @@ PathHit CPathList::HitTest(XYPoint screen, const PointMap& toScreen,
 }
 
 void CPathList::Store(Archive& ar) const {
-    ar.WriteCount(paths_.size());
-    for (const auto& p : paths_) ar.WriteObject(p.get());
+    StoreObjectList(ar, paths_);
 }
 
 void CPathList::Load(Archive& ar) {
-    const uint64_t count = ar.ReadCount(std::min(ar.Remaining() / kLeastPathBytes, kMaxPaths));
-    std::vector<std::unique_ptr<CPath>> loaded;
-    loaded.reserve(static_cast<size_t>(count));
-    for (uint64_t i = 0; i < count; ++i) {
-        std::unique_ptr<CPath> p = ReadPath(ar);
-        if (p) loaded.push_back(std::move(p));
-    }
-    for (auto& p : loaded) paths_.push_back(std::move(p));
+    LoadObjectList(ar, paths_, kLeastPathBytes, kMaxPaths, ReadPath);
 }
 
 void CPathList::CopyFrom(const CPathList& other) {
-    Archive out = Archive::ForStoring(32768);
-    other.Store(out);
-    const std::string bytes = out.TakeBytes();
-    Archive in = Archive::ForLoading(bytes);
-    Clear();
-    Load(in);
+    CopyThroughArchive(*this, other);
 }
 
 std::span<const ArchiveClass> PathClasses() {
@@ -124,12 +107,7 @@ std::span<const ArchiveClass> PathClasses() {
 }
 
 std::unique_ptr<CPath> ReadPath(Archive& ar) {
-    std::unique_ptr<SerializableObject> object = ar.ReadObject(PathClasses());
-    if (!object) return nullptr;
-    auto* path = dynamic_cast<CPath*>(object.get());
-    if (!path) throw ArchiveError(ArchiveError::Cause::BadClass, "not a path");
-    object.release();
-    return std::unique_ptr<CPath>(path);
+    return ReadObjectAs<CPath>(ar, PathClasses(), "not a path");
 }
 
 }  // namespace orvane

@@ -4,8 +4,10 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -148,6 +150,45 @@ struct AppFixture {
 #include "platform/LongOperation.h"
 
 namespace orvane::test {
+
+// A frame host that puts a recording view on every document it is told of, so that tests see
+// the hints a command sends to the documents it creates.
+class ViewingFrameHost : public RecordingFrameHost {
+public:
+    void DocumentCreated(CDocument& d, bool visible) override {
+        RecordingFrameHost::DocumentCreated(d, visible);
+        views_.emplace_back(&d, std::make_unique<RecordingView>(d));
+    }
+    void DocumentClosing(CDocument& d) override {
+        RecordingFrameHost::DocumentClosing(d);
+        std::erase_if(views_, [&](const auto& v) { return v.first == &d; });
+    }
+    std::vector<int> HintsOf(const CDocument* d) const {
+        for (const auto& [document, view] : views_)
+            if (document == d) return view->hints;
+        return {};
+    }
+
+private:
+    std::vector<std::pair<CDocument*, std::unique_ptr<RecordingView>>> views_;
+};
+
+// Everything a surface holds that a command may change (statistics by their count).
+inline void ExpectSameSurface(const Surface& actual, const Surface& expected) {
+    EXPECT_EQ(actual.GetSize(), expected.GetSize());
+    std::vector<double> a, e;
+    for (int r = 0; r < actual.Rows(); ++r)
+        for (int c = 0; c < actual.Cols(); ++c) a.push_back(actual.Get(r, c));
+    for (int r = 0; r < expected.Rows(); ++r)
+        for (int c = 0; c < expected.Cols(); ++c) e.push_back(expected.Get(r, c));
+    EXPECT_EQ(a, e);
+    EXPECT_EQ(actual.Transform(), expected.Transform());
+    EXPECT_EQ(actual.HeightUnits(), expected.HeightUnits());
+    EXPECT_EQ(actual.GetNotes(), expected.GetNotes());
+    EXPECT_EQ(actual.FiducialGroups(), expected.FiducialGroups());
+    EXPECT_EQ(actual.FiducialLabels(), expected.FiducialLabels());
+    EXPECT_EQ(actual.GetStats().count, expected.GetStats().count);
+}
 
 // Writes data through the service of the path's extension, adapting nothing; false on failure.
 inline bool WriteDataFile(const std::string& path, ICoordinateData& data) {

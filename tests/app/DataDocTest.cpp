@@ -21,17 +21,7 @@ namespace {
 using test::AppFixture;
 using test::X;
 
-// Everything a surface document holds that a command may change.
-void ExpectSameSurface(const Surface& actual, const Surface& expected) {
-    EXPECT_EQ(actual.GetSize(), expected.GetSize());
-    EXPECT_EQ(test::Values(actual), test::Values(expected));
-    EXPECT_EQ(actual.Transform(), expected.Transform());
-    EXPECT_EQ(actual.HeightUnits(), expected.HeightUnits());
-    EXPECT_EQ(actual.GetNotes(), expected.GetNotes());
-    EXPECT_EQ(actual.FiducialGroups(), expected.FiducialGroups());
-    EXPECT_EQ(actual.FiducialLabels(), expected.FiducialLabels());
-    EXPECT_EQ(actual.GetStats().count, expected.GetStats().count);
-}
+using test::ExpectSameSurface;
 
 class DataDocTest : public ::testing::Test {
 protected:

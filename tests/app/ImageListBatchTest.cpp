@@ -25,26 +25,7 @@ using test::MakeGreyImage;
 using test::TempDir;
 using test::X;
 
-// A frame host that puts a recording view on every document it is told of.
-class ViewingFrameHost : public test::RecordingFrameHost {
-public:
-    void DocumentCreated(CDocument& d, bool visible) override {
-        RecordingFrameHost::DocumentCreated(d, visible);
-        views_.emplace_back(&d, std::make_unique<test::RecordingView>(d));
-    }
-    void DocumentClosing(CDocument& d) override {
-        RecordingFrameHost::DocumentClosing(d);
-        std::erase_if(views_, [&](const auto& v) { return v.first == &d; });
-    }
-    std::vector<int> HintsOf(const CDocument* d) const {
-        for (const auto& [document, view] : views_)
-            if (document == d) return view->hints;
-        return {};
-    }
-
-private:
-    std::vector<std::pair<CDocument*, std::unique_ptr<test::RecordingView>>> views_;
-};
+using test::ViewingFrameHost;
 
 // A status bar on which the user has pressed Cancel.
 class CancellingStatusBar : public IStatusBar {

@@ -18,15 +18,7 @@ namespace {
 
 using test::X;
 
-void ExpectSameSurface(const Surface& actual, const Surface& expected) {
-    EXPECT_EQ(actual.GetSize(), expected.GetSize());
-    EXPECT_EQ(test::Values(actual), test::Values(expected));
-    EXPECT_EQ(actual.Transform(), expected.Transform());
-    EXPECT_EQ(actual.HeightUnits(), expected.HeightUnits());
-    EXPECT_EQ(actual.GetNotes(), expected.GetNotes());
-    EXPECT_EQ(actual.FiducialGroups(), expected.FiducialGroups());
-    EXPECT_EQ(actual.FiducialLabels(), expected.FiducialLabels());
-}
+using test::ExpectSameSurface;
 
 class SurfaceDocTest : public ::testing::Test {
 protected:
