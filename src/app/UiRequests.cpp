@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <ctime>
 
 #include "platform/Format.h"
@@ -12,22 +11,16 @@
 namespace orvane {
 namespace {
 
-PresetUiRequests& DefaultRequests() {
-    static PresetUiRequests requests;
-    return requests;
-}
-
-std::atomic<IUiRequests*> currentRequests{nullptr};
+using Installed = ProcessWide<IUiRequests, PresetUiRequests>;
 
 }  // namespace
 
 IUiRequests& CurrentUiRequests() {
-    IUiRequests* requests = currentRequests.load();
-    return requests ? *requests : DefaultRequests();
+    return Installed::Current();
 }
 
 IUiRequests* SetUiRequests(IUiRequests* requests) {
-    return currentRequests.exchange(requests);
+    return Installed::Install(requests);
 }
 
 std::string OverwriteQuestionText(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/Mask.h"
+#include "platform/ProcessWide.h"
 
 namespace orvane {
 
@@ -107,16 +108,7 @@ IUiRequests& CurrentUiRequests();
 // default); nullptr restores the default.
 IUiRequests* SetUiRequests(IUiRequests* requests);
 
-class ScopedUiRequests {
-public:
-    explicit ScopedUiRequests(IUiRequests& requests) : previous_(SetUiRequests(&requests)) {}
-    ~ScopedUiRequests() { SetUiRequests(previous_); }
-    ScopedUiRequests(const ScopedUiRequests&) = delete;
-    ScopedUiRequests& operator=(const ScopedUiRequests&) = delete;
-
-private:
-    IUiRequests* previous_;
-};
+using ScopedUiRequests = ScopedInstall<IUiRequests, SetUiRequests>;
 
 // The question asked before a save dialog accepts an existing file: "%s already exists:\n",
 // "Size: %llu bytes  ", "Last Accessed: %x %X\n" (the file's last modification, local time)

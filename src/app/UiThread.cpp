@@ -1,17 +1,12 @@
 // The queue of tasks for the user-interface thread.
 #include "app/UiThread.h"
 
-#include <atomic>
+#include "platform/ProcessWide.h"
 
 namespace orvane {
 namespace {
 
-QueuedUiPoster& DefaultPoster() {
-    static QueuedUiPoster poster;
-    return poster;
-}
-
-std::atomic<IUiThreadPoster*> currentPoster{nullptr};
+using Installed = ProcessWide<IUiThreadPoster, QueuedUiPoster>;
 
 }  // namespace
 
@@ -48,20 +43,19 @@ bool QueuedUiPoster::WaitAndRun(std::chrono::milliseconds timeout) {
 }
 
 IUiThreadPoster& CurrentUiPoster() {
-    IUiThreadPoster* poster = currentPoster.load();
-    return poster ? *poster : DefaultPoster();
+    return Installed::Current();
 }
 
 IUiThreadPoster* SetUiPoster(IUiThreadPoster* poster) {
-    return currentPoster.exchange(poster);
+    return Installed::Install(poster);
 }
 
 int RunPendingUiTasks() {
-    return DefaultPoster().RunPending();
+    return Installed::DefaultObject().RunPending();
 }
 
 bool WaitForUiTasks(std::chrono::milliseconds timeout) {
-    return DefaultPoster().WaitAndRun(timeout);
+    return Installed::DefaultObject().WaitAndRun(timeout);
 }
 
 }  // namespace orvane

@@ -1,17 +1,10 @@
 // The in-memory clipboard and the process-wide clipboard registry.
 #include "platform/Clipboard.h"
 
-#include <atomic>
-
 namespace orvane {
 namespace {
 
-MemoryClipboard& DefaultClipboard() {
-    static MemoryClipboard clipboard;
-    return clipboard;
-}
-
-std::atomic<IClipboard*> currentClipboard{nullptr};
+using Installed = ProcessWide<IClipboard, MemoryClipboard>;
 
 }  // namespace
 
@@ -40,12 +33,11 @@ void MemoryClipboard::Clear() {
 }
 
 IClipboard& CurrentClipboard() {
-    IClipboard* clipboard = currentClipboard.load();
-    return clipboard ? *clipboard : DefaultClipboard();
+    return Installed::Current();
 }
 
 IClipboard* SetClipboard(IClipboard* clipboard) {
-    return currentClipboard.exchange(clipboard);
+    return Installed::Install(clipboard);
 }
 
 bool SetClipboardData(const std::string& format, const std::string& bytes) {

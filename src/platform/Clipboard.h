@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/ProcessWide.h"
+
 namespace orvane {
 
 // Format names used by the program. Text is 8-bit text without a terminator.
@@ -50,16 +52,7 @@ IClipboard& CurrentClipboard();
 IClipboard* SetClipboard(IClipboard* clipboard);
 
 // Installs a clipboard for the lifetime of the guard.
-class ScopedClipboard {
-public:
-    explicit ScopedClipboard(IClipboard& clipboard) : previous_(SetClipboard(&clipboard)) {}
-    ~ScopedClipboard() { SetClipboard(previous_); }
-    ScopedClipboard(const ScopedClipboard&) = delete;
-    ScopedClipboard& operator=(const ScopedClipboard&) = delete;
-
-private:
-    IClipboard* previous_;
-};
+using ScopedClipboard = ScopedInstall<IClipboard, SetClipboard>;
 
 // Shorthands on the current clipboard.
 bool SetClipboardData(const std::string& format, const std::string& bytes);

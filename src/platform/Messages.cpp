@@ -1,22 +1,20 @@
 // Message sink registry and the console and recording sinks.
 #include "platform/Messages.h"
 
-#include <atomic>
 #include <cstdio>
 
 namespace orvane {
 namespace {
 
-ConsoleMessageSink& DefaultSink() {
-    static ConsoleMessageSink sink(Answer::Cancel);
-    return sink;
-}
+// Without a sink installed, questions get their safest answer.
+struct DefaultSink : ConsoleMessageSink {
+    DefaultSink() : ConsoleMessageSink(Answer::Cancel) {}
+};
 
-std::atomic<IMessageSink*> currentSink{nullptr};
+using Installed = ProcessWide<IMessageSink, DefaultSink>;
 
 IMessageSink& Current() {
-    IMessageSink* sink = currentSink.load();
-    return sink ? *sink : DefaultSink();
+    return Installed::Current();
 }
 
 }  // namespace
@@ -30,7 +28,7 @@ Answer AskQuestion(const std::string& text, Buttons buttons, const std::string& 
 }
 
 IMessageSink* SetMessageSink(IMessageSink* sink) {
-    return currentSink.exchange(sink);
+    return Installed::Install(sink);
 }
 
 void ConsoleMessageSink::Show(const std::string& text, MessageKind kind) {

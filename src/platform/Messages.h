@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ProcessWide.h"
+
 namespace orvane {
 
 enum class Answer { Ok, Cancel, Yes, No };
@@ -31,16 +33,7 @@ Answer AskQuestion(const std::string& text, Buttons buttons, const std::string& 
 IMessageSink* SetMessageSink(IMessageSink* sink);
 
 // Installs a sink for the lifetime of the guard.
-class ScopedMessageSink {
-public:
-    explicit ScopedMessageSink(IMessageSink& sink) : previous_(SetMessageSink(&sink)) {}
-    ~ScopedMessageSink() { SetMessageSink(previous_); }
-    ScopedMessageSink(const ScopedMessageSink&) = delete;
-    ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
-
-private:
-    IMessageSink* previous_;
-};
+using ScopedMessageSink = ScopedInstall<IMessageSink, SetMessageSink>;
 
 // Writes messages to stderr; questions get a fixed answer (the command-line tool answers
 // without asking).

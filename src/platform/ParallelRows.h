@@ -17,11 +17,11 @@ void SetRowWorkerCount(int count);
 // Runs body(chunk, begin, end) over contiguous chunks of the rows [0, rows), numbered from 0,
 // at most `workers` of them (callers pass RowWorkerCount(), read once, and size any per-chunk
 // buffers by it): chunk 0 on the calling thread (so only that call may
-// report progress) and the others on threads of their own. Grids of fewer than `minRows` rows per thread run as one
-// chunk on the caller. The body must only write what belongs to its rows; anything that
-// depends on the order of rows (statistics, sums) is done after, or by the caller in order.
-// Results do not depend on the number of threads as long as each row's result depends only on
-// that row. The first exception of any chunk is rethrown after every chunk has ended.
+// report progress) and the others on threads of their own. Grids of fewer than `minRows` rows per
+// thread run as one chunk on the caller. The body must only write what belongs to its rows;
+// anything that depends on the order of rows (statistics, sums) is done after, or by the caller in
+// order. Results do not depend on the number of threads as long as each row's result depends only
+// on that row. The first exception of any chunk is rethrown after every chunk has ended.
 template <typename Body>
 void ParallelRows(int rows, int minRows, int workers, Body&& body) {
     const int threads = std::clamp(rows / std::max(minRows, 1), 1, std::max(workers, 1));

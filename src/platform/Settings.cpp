@@ -1,17 +1,10 @@
 // The in-memory settings store and the process-wide settings registry.
 #include "platform/Settings.h"
 
-#include <atomic>
-
 namespace orvane {
 namespace {
 
-MemorySettings& DefaultSettings() {
-    static MemorySettings settings;
-    return settings;
-}
-
-std::atomic<ISettings*> currentSettings{nullptr};
+using Installed = ProcessWide<ISettings, MemorySettings>;
 
 }  // namespace
 
@@ -71,12 +64,11 @@ bool MemorySettings::Has(const std::string& section, const std::string& key) con
 }
 
 ISettings& CurrentSettings() {
-    ISettings* settings = currentSettings.load();
-    return settings ? *settings : DefaultSettings();
+    return Installed::Current();
 }
 
 ISettings* SetSettings(ISettings* settings) {
-    return currentSettings.exchange(settings);
+    return Installed::Install(settings);
 }
 
 }  // namespace orvane

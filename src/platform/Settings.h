@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/ProcessWide.h"
+
 namespace orvane {
 
 // Settings of the user, kept between runs of the program. Reads give the default when the key
@@ -66,15 +68,6 @@ ISettings& CurrentSettings();
 ISettings* SetSettings(ISettings* settings);
 
 // Installs a store for the lifetime of the guard.
-class ScopedSettings {
-public:
-    explicit ScopedSettings(ISettings& settings) : previous_(SetSettings(&settings)) {}
-    ~ScopedSettings() { SetSettings(previous_); }
-    ScopedSettings(const ScopedSettings&) = delete;
-    ScopedSettings& operator=(const ScopedSettings&) = delete;
-
-private:
-    ISettings* previous_;
-};
+using ScopedSettings = ScopedInstall<ISettings, SetSettings>;
 
 }  // namespace orvane
