@@ -216,6 +216,27 @@ TEST_F(ImageList, AnEditDiscardsEveryImageUntilTheReload) {
     EXPECT_EQ(doc->LoadedImageCount(), 4);
 }
 
+TEST_F(ImageList, RealInterferogramsLoadInParallelAndSurviveAnEditMidLoad) {
+    // The real frames, named by absolute paths and by a path relative to the list.
+    const std::string frames = test::SamplesDir() + "/mlpeck-psi-frames";
+    std::string text;
+    for (int i = 5; i <= 16; ++i) text += frames + "/Image" + std::to_string(i) + ".jpg\n";
+    std::filesystem::copy_file(frames + "/Image197.jpg", dir.File("tilt.jpg"));
+    text += "tilt.jpg\n";
+    CImageListDoc* doc = Open(text);
+    ASSERT_NE(doc, nullptr);
+    doc->SetListText(text);
+    ASSERT_TRUE(doc->ReloadIfPending(nullptr));
+    doc->WaitForLoaders();
+    RunPendingUiTasks();
+    ASSERT_TRUE(doc->AllImagesLoaded());
+    ASSERT_EQ(doc->LoadedImageCount(), 13);
+    for (const IImage* image : doc->LoadedImages()) {
+        EXPECT_EQ(image->GetSize().width, 800);
+        EXPECT_EQ(image->GetSize().height, 600);
+    }
+}
+
 TEST_F(ImageList, EditingOrClosingWhileLoadsRunIsSafe) {
     // Larger frames, so that loads are still running when the edits come.
     std::string text;
