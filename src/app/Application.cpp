@@ -87,6 +87,7 @@ COrvaneApp::COrvaneApp(FileServiceRegistry& registry) : registry_(registry) {
 }
 
 COrvaneApp::~COrvaneApp() {
+    recentFiles_.WriteList();
     // Documents go before the templates and the services they use.
     CloseAllDocuments();
     templates_.clear();

@@ -150,6 +150,20 @@ TEST(RecentFiles, OpenAndSaveAsEnterThePath) {
     EXPECT_EQ(f.app.RecentFiles().Entries()[0], dir.File("s.srf"));
 }
 
+TEST(RecentFiles, TheNextRunFindsThemAgain) {
+    MemorySettings settings;
+    ScopedSettings scope(settings);
+    test::TempDir dir;
+    Surface s = test::MakeSurface({{1, 2}});
+    ASSERT_TRUE(test::WriteDataFile(dir.File("s.srf"), s));
+    {
+        COrvaneApp run;
+        ASSERT_NE(run.OpenDocumentFile(dir.File("s.srf")), nullptr);
+    }
+    COrvaneApp next;
+    EXPECT_EQ(next.RecentFiles().Entries(), std::vector<std::string>{dir.File("s.srf")});
+}
+
 TEST(Settings, MissingKeysAndOtherTypesGiveTheDefault) {
     MemorySettings s;
     s.SetInt("Main Options", "Font size", -15);
