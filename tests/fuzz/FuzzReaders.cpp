@@ -1,7 +1,8 @@
 // Mutation fuzzer for the file readers: loads randomly damaged copies of seed files through
 // the file services, in process, so that the sanitizer build reports any fault at once.
 //
-//   fuzz_readers SEED ITERATIONS FILE...   (files of any supported extension)
+//   fuzz_readers SEED ITERATIONS FILE...   (files of any supported extension, masks ".msk"
+//                                           and paths ".pth" too)
 //
 // Every load must end in success or the format's messages; a crash or a sanitizer report is
 // a fault of the reader. Deterministic for a given SEED.
@@ -21,6 +22,10 @@
 #include "core/Image.h"
 #include "core/Surface.h"
 #include "filetypes/FileService.h"
+#include "geometry/Mask.h"
+#include "geometry/MaskFile.h"
+#include "geometry/PathFile.h"
+#include "geometry/PathList.h"
 #include "platform/Messages.h"
 
 namespace {
@@ -72,8 +77,9 @@ int main(int argc, char** argv) {
     int loaded = 0;
     for (int i = 0; i < iterations; ++i) {
         const std::string& seed = seeds[rng() % seeds.size()];
-        IFileService* service = FindServiceByExtension(services, ExtensionOf(seed));
-        if (!service) {
+        const std::string ext = ToLower(ExtensionOf(seed));
+        IFileService* service = FindServiceByExtension(services, ext);
+        if (!service && ext != "msk" && ext != "pth") {
             std::fprintf(stderr, "no reader for %s\n", seed.c_str());
             return 2;
         }
@@ -82,7 +88,13 @@ int main(int argc, char** argv) {
         const std::string path = (folder / ("case." + ExtensionOf(seed))).string();
         std::ofstream(path, std::ios::binary) << bytes;
         NullLongOperation op;
-        if (service->IsSurfaceFormat()) {
+        if (ext == "msk") {
+            CMask mask;
+            loaded += ReadMaskFile(path, mask);
+        } else if (ext == "pth") {
+            CPathList paths;
+            loaded += ReadPathFile(path, paths);
+        } else if (service->IsSurfaceFormat()) {
             Surface surface;
             loaded += LoadThroughService(*service, surface, path, op);
         } else {
