@@ -91,7 +91,7 @@ struct ScriptedWindow : IProgressWindowUi {
         int cancelAfter = -1;
         int rounds = 0;
     };
-    explicit ScriptedWindow(Log& log) : log(log) {}
+    explicit ScriptedWindow(Log& into) : log(into) {}
     void Place(bool has, int x, int y) override {
         log.placedAt = has;
         log.x = x;
