@@ -1,7 +1,8 @@
 # Newcomer entry points: `make run` and `make test` (see README.md).
 # `build/` is the optimised build that `make run` and `make bench` use;
 # `build-asan/` is the sanitizer build that `make test` runs the tests in; `build-tsan/` the
-# thread-sanitizer build of the document tests, whose image lists load on worker threads.
+# thread-sanitizer build of the tests of code that runs on several threads: the documents
+# (image lists load on worker threads) and the plots (bitmaps render in bands).
 
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
@@ -31,7 +32,7 @@ build-tsan/build.ninja: CMakeLists.txt
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_TSAN=ON -DORVANE_BENCHMARKS=OFF
 
 build-tsan: deps build-tsan/build.ninja
-	cmake --build build-tsan -j $(JOBS) --target test_app
+	cmake --build build-tsan -j $(JOBS) --target test_app test_display
 
 run: deps build/build.ninja
 	cmake --build build -j $(JOBS) --target orvane-cli
@@ -40,9 +41,10 @@ run: deps build/build.ninja
 test: build-asan tsan
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
-# The document tests under the thread sanitizer: any data race fails the run.
+# Those tests under the thread sanitizer: any data race fails the run.
 tsan: build-tsan
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build-tsan/bin/test_app
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build-tsan/bin/test_display
 
 bench: build
 	@for b in build/bin/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done

@@ -1,6 +1,8 @@
 // The application object: templates, the Open and New commands, recent files, the font.
 #include "app/Application.h"
 
+#include <algorithm>
+
 #include "app/Document.h"
 #include "app/ImageDoc.h"
 #include "app/ImageListDoc.h"
@@ -186,25 +188,37 @@ std::vector<CDocument*> COrvaneApp::Documents() const {
     return all;
 }
 
+DisplayFont ReadFontKeys(const ISettings& s, const std::string& section, uint32_t defaultColor) {
+    DisplayFont font;
+    font.name = s.GetString(section, "Font name", "Arial");
+    font.size = s.GetInt(section, "Font size", -13);
+    font.weight = s.GetInt(section, "Font weight", 400);
+    font.italic = s.GetInt(section, "Font italic", 0) != 0;
+    font.underline = s.GetInt(section, "Font underline", 0) != 0;
+    font.color =
+        static_cast<uint32_t>(s.GetInt(section, "Font color", static_cast<int>(defaultColor)));
+    if (font.weight <= 0) font.weight = 400;
+    font.weight = std::min(font.weight, 1000);
+    if (font.size == 0) font.size = -13;
+    font.size = std::clamp(font.size, -1000, 1000);
+    return font;
+}
+
+void WriteFontKeys(ISettings& s, const std::string& section, const DisplayFont& font) {
+    s.SetString(section, "Font name", font.name);
+    s.SetInt(section, "Font size", font.size);
+    s.SetInt(section, "Font weight", font.weight);
+    s.SetInt(section, "Font italic", font.italic ? 1 : 0);
+    s.SetInt(section, "Font underline", font.underline ? 1 : 0);
+    s.SetInt(section, "Font color", static_cast<int>(font.color));
+}
+
 void COrvaneApp::ReadFontSettings(uint32_t defaultColor) {
-    const ISettings& s = CurrentSettings();
-    font_.name = s.GetString(kFontSection, "Font name", "Arial");
-    font_.size = s.GetInt(kFontSection, "Font size", -13);
-    font_.weight = s.GetInt(kFontSection, "Font weight", 400);
-    font_.italic = s.GetInt(kFontSection, "Font italic", 0) != 0;
-    font_.underline = s.GetInt(kFontSection, "Font underline", 0) != 0;
-    font_.color =
-        static_cast<uint32_t>(s.GetInt(kFontSection, "Font color", static_cast<int>(defaultColor)));
+    font_ = ReadFontKeys(CurrentSettings(), kFontSection, defaultColor);
 }
 
 void COrvaneApp::WriteFontSettings() const {
-    ISettings& s = CurrentSettings();
-    s.SetString(kFontSection, "Font name", font_.name);
-    s.SetInt(kFontSection, "Font size", font_.size);
-    s.SetInt(kFontSection, "Font weight", font_.weight);
-    s.SetInt(kFontSection, "Font italic", font_.italic ? 1 : 0);
-    s.SetInt(kFontSection, "Font underline", font_.underline ? 1 : 0);
-    s.SetInt(kFontSection, "Font color", static_cast<int>(font_.color));
+    WriteFontKeys(CurrentSettings(), kFontSection, font_);
 }
 
 void COrvaneApp::SetFont(const DisplayFont& font, CDocument* document) {

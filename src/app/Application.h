@@ -12,6 +12,7 @@
 #include "app/RecentFiles.h"
 #include "app/UiRequests.h"
 #include "filetypes/FileService.h"
+#include "platform/Settings.h"
 
 namespace orvane {
 
@@ -26,6 +27,14 @@ struct DisplayFont {
     bool underline = false;
     uint32_t color = 0;  // red in bits 0-7, green 8-15, blue 16-23
 };
+
+// The six font keys ("Font name", "Font size", "Font weight", "Font italic", "Font underline",
+// "Font color") of a settings section; the colour defaults to `defaultColor`. Settings are the
+// user's own, but a font of weight 0 or a size of a million pixels would make every plot
+// unreadable: such values fall back to the defaults' range.
+DisplayFont ReadFontKeys(const ISettings& settings, const std::string& section,
+                         uint32_t defaultColor);
+void WriteFontKeys(ISettings& settings, const std::string& section, const DisplayFont& font);
 
 // The surface (image) formats of the running application, or of the process-wide registry when
 // no application runs.

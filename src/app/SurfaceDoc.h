@@ -110,9 +110,11 @@ public:
     // "&Zernike Surface...": a new surface document "Zernike Surface" holding a copy of this
     // surface whose heights become the coefficient set's, with the notes "Zernike surface from
     // %s.\r\n" and "Z[%i] = %f %s\r\n" per coefficient; modified, hint 3. This document does not
-    // change. Nullptr (no document) for an unusable radius or without an application.
+    // change. Nullptr (no document) for an unusable radius or without an application. The fit
+    // view makes its "Fit Surface" the same way under its own `title`.
     CSurfaceDoc* CreateZernikeSurface(const Zernike& coefficients,
-                                      const ZernikeSurfaceOptions& options = {});
+                                      const ZernikeSurfaceOptions& options = {},
+                                      const std::string& title = "Zernike Surface");
 
     // --- Clipboard ---
     // "&Copy": the chosen parts as Coordinate_Data text (pixel data: the heights) and, with

@@ -189,11 +189,11 @@ bool CSurfaceDoc::SubtractZernike(const Zernike& coefficients) {
 }
 
 CSurfaceDoc* CSurfaceDoc::CreateZernikeSurface(const Zernike& coefficients,
-                                               const ZernikeSurfaceOptions& options) {
+                                               const ZernikeSurfaceOptions& options,
+                                               const std::string& title) {
     COrvaneApp* app = COrvaneApp::Instance();
     if (!app || !UsableRadius(coefficients)) return nullptr;
-    auto* doc =
-        dynamic_cast<CSurfaceDoc*>(app->CreateDocument(DocumentKind::Surface, "Zernike Surface"));
+    auto* doc = dynamic_cast<CSurfaceDoc*>(app->CreateDocument(DocumentKind::Surface, title));
     if (!doc) return nullptr;
     Surface& surface = doc->data_;
     surface = data_;

@@ -12,6 +12,7 @@
 #include "numerics/ZernikeFit.h"
 #include "platform/Format.h"
 #include "platform/LongOperation.h"
+#include "views/ZernikeFitSeidel.h"
 
 namespace orvane::cli {
 namespace {
@@ -28,34 +29,6 @@ const char* StatusName(ZernikeFitStatus status) {
             return "FitFailed";
     }
     return "FitFailed";
-}
-
-struct SeidelLine {
-    const char* key;
-    const char* label;
-    double magnitude;
-    double angle;  // radians; NaN when the quantity has none
-};
-
-// The Seidel quantities whose terms were all fitted (terms 0 … count − 1).
-std::vector<SeidelLine> SeidelLines(const Zernike& z) {
-    const double none = std::nan("");
-    std::vector<SeidelLine> lines;
-    int n = z.Count();
-    if (n > 0) lines.push_back({"piston", "Piston", z.Piston(), none});
-    if (n > 2) lines.push_back({"tilt", "Tilt", z.TiltMagnitude(), z.TiltAngle()});
-    if (n > 3) lines.push_back({"focus", "Focus", z.Focus(), none});
-    if (n > 5)
-        lines.push_back(
-            {"astigmatism", "Astigmatism", z.AstigmatismMagnitude(), z.AstigmatismAngle()});
-    if (n > 7) lines.push_back({"coma", "Coma", z.ComaMagnitude(), z.ComaAngle()});
-    if (n > 8) lines.push_back({"spherical", "Spherical", z.Spherical(), none});
-    return lines;
-}
-
-// Reports convert angles with this value of π, so the printed degrees match the program's.
-double Degrees(double radians) {
-    return radians * 180.0 / 3.1415926;
 }
 
 std::string JsonText(const std::string& text) {
@@ -114,10 +87,10 @@ int Run(const std::vector<std::string>& raw) {
         out += "\"height_units\": " + JsonText(h.interpUnits) +
                ", \"lateral_units\": " + JsonText(t.xUnits) + ", \"seidel\": {";
         bool first = true;
-        for (const SeidelLine& s : ok ? SeidelLines(z) : std::vector<SeidelLine>{}) {
+        for (const SeidelQuantity& s :
+             ok ? FittedSeidelQuantities(z, list) : std::vector<SeidelQuantity>{}) {
             out += Format("%s\"%s\": %.17g", first ? "" : ", ", s.key, s.magnitude * hs);
-            if (!std::isnan(s.angle))
-                out += Format(", \"%s_angle\": %.17g", s.key, Degrees(s.angle));
+            if (s.hasAngle) out += Format(", \"%s_angle\": %.17g", s.key, ReportDegrees(s.angle));
             first = false;
         }
         std::printf("%s}}\n", out.c_str());
@@ -131,12 +104,12 @@ int Run(const std::vector<std::string>& raw) {
     std::printf("P-V fit error: %g %s\n", result.pv * hs, h.interpUnits.c_str());
     std::printf("RMS fit error: %g %s\n\n", result.rms * hs, h.interpUnits.c_str());
     std::printf("Seidel Aberrations:\n");
-    for (const SeidelLine& s : SeidelLines(z)) {
-        if (std::isnan(s.angle))
+    for (const SeidelQuantity& s : FittedSeidelQuantities(z, list)) {
+        if (!s.hasAngle)
             std::printf("%s: %g %s\n", s.label, s.magnitude * hs, h.interpUnits.c_str());
         else
             std::printf("%s: %g %s @ %.1f degrees\n", s.label, s.magnitude * hs,
-                        h.interpUnits.c_str(), Degrees(s.angle));
+                        h.interpUnits.c_str(), ReportDegrees(s.angle));
     }
     std::printf("\nZernike Polynomial Terms (%s)\n", h.interpUnits.c_str());
     for (int j = 0; j < z.Count(); ++j)

@@ -1,0 +1,118 @@
+// What every plot keeps apart from its window: the properties of CPlot and CDataCtrl, the
+// plot-properties document (root PROPERTIES) with its Save, Load and Restore commands, and the
+// plot's settings.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/Application.h"
+#include "display/ColorValue.h"
+#include "platform/Settings.h"
+#include "platform/Xml.h"
+
+namespace orvane {
+
+// The filter of the plot-properties Save and Load dialogs.
+inline constexpr char kPlotPropertiesFilter[] = "Plot Properties (*.xml)|*.xml||";
+// What ShowIdleStatus puts into the status bar when the cursor leaves a plot.
+inline constexpr char kIdleStatusText[] = "Ready - For Help, Press (F1)";
+
+// The display font of the running application, or the default font when none runs.
+DisplayFont ApplicationDisplayFont();
+
+// The properties of CPlot. Each class level writes one part of the properties document and
+// reads it back; the document text is the house XML layout (no declaration, one element per
+// line, CR LF).
+class PlotModel {
+public:
+    // The font starts as the application's display font.
+    PlotModel();
+    virtual ~PlotModel() = default;
+    PlotModel(const PlotModel&) = default;
+    PlotModel& operator=(const PlotModel&) = default;
+
+    // --- The plot-properties document ---
+    // Starts a new document: root PROPERTIES with draw3d and drawtitle ("1" or "0"), then the
+    // elements of each derived level in class order.
+    void WriteXml(XmlDocument& doc) const;
+    // Each level takes the values present under PROPERTIES; absent elements leave values
+    // unchanged, unknown ones are ignored, and a document of another root changes nothing.
+    // Values a plot cannot use (a NaN limit, an unknown palette, a resolution below 1) are
+    // ignored too. The caller rebuilds afterwards.
+    void ReadXml(const XmlDocument& doc);
+    std::string PropertiesText() const;
+    // Reads a document text; a text that is not XML changes nothing.
+    void ReadPropertiesText(std::string_view text);
+
+    // --- Settings, in the section the owning view names ---
+    // usesystemfont (default 1): the application's display font, else "Font name" ("Arial"),
+    // "Font size" (−13), "Font weight" (400), "Font italic" (0), "Font underline" (0) and
+    // "Font color" (the window-text colour); then drawtitle (1) and draw3d (1).
+    virtual void LoadSettings(const ISettings& settings, const std::string& section);
+    // With usesystemfont off, first the six font values; then usesystemfont, drawtitle, draw3d.
+    virtual void SaveSettings(ISettings& settings, const std::string& section) const;
+
+    // --- Previous properties ---
+    // Before a properties dialog, a zoom or a new data set changes anything, the current
+    // properties become the previous ones.
+    void StorePreviousProperties();
+    // "&Restore": the previous properties are read and the current ones take their place, so a
+    // second Restore comes back. An empty snapshot reads nothing. The caller rebuilds.
+    void RestorePreviousProperties();
+    const std::string& PreviousProperties() const { return previous_; }
+
+    // --- "&Save..." and "&Load..." ---
+    // Writes the properties document; a file that cannot be written shows "Can't save %s".
+    bool SaveProperties(const std::string& path) const;
+    // Reads a properties file: the current properties become the previous ones, then the
+    // file's are read. A file that cannot be opened changes nothing and says nothing; one over
+    // kMaxOptionsFileBytes shows "XML file too long" and changes nothing. True when the file was
+    // read (the caller then rebuilds and repaints).
+    bool LoadProperties(const std::string& path);
+    // The commands with their file dialogs ("Plot Properties (*.xml)|*.xml||"); false on cancel.
+    bool SavePropertiesCommand() const;
+    bool LoadPropertiesCommand();
+
+    // The display font changed ("&Font..."): a plot using the system font takes it.
+    void DisplayFontChanged(const DisplayFont& displayFont);
+
+    bool draw3d = true;  // "3D Effects"
+    bool drawTitle = true;
+    std::string title;  // set by the owning view
+    bool useSystemFont = true;
+    DisplayFont font;  // with its colour, the plot's text colour
+    // The default of "Font color": the platform's window-text colour, set by the window.
+    ColorValue windowTextColor = 0;
+
+protected:
+    // Appends this level's elements to PROPERTIES (derived levels call the base first).
+    virtual void WriteProperties(XmlElement root) const;
+    // Reads this level's elements from PROPERTIES (derived levels call the base first).
+    virtual void ReadProperties(XmlElement root);
+
+private:
+    std::string previous_;
+};
+
+// The properties of CDataCtrl: plots with numbers on axes.
+class DataPlotModel : public PlotModel {
+public:
+    // Adds drawrulers (default 1) after the values of PlotModel.
+    void LoadSettings(const ISettings& settings, const std::string& section) override;
+    void SaveSettings(ISettings& settings, const std::string& section) const override;
+
+    bool drawRulers = true;
+    // 0 none (zoom in the 2D plots), 1 set maximum display limit, 2 set minimum display limit,
+    // 3 line profile; the overlay tools of the 2D plots follow.
+    int toolMode = 0;
+    // Choosing a tool's command again returns to tool 0.
+    void ToggleTool(int tool) { toolMode = toolMode == tool ? 0 : tool; }
+
+protected:
+    // DataCtrl with its child drawrulers.
+    void WriteProperties(XmlElement root) const override;
+    void ReadProperties(XmlElement root) override;
+};
+
+}  // namespace orvane
