@@ -25,6 +25,20 @@ void ReadPaletteMode(XmlElement parent, PaletteMode& mode) {
     if (detail::ReadInt(parent, "palettemode", value)) TakePaletteMode(value, mode);
 }
 
+// The colour bar: MapValue of each bar value. zMin + (255/255)·(zMax − zMin) may come out a
+// unit of the last place above zMax, which would paint the top of the bar in the out-of-range
+// colour; the values are held to the limits.
+std::array<ColorValue, 256> ColorBarColoursOf(const CFalseColor& falseColor, double zMin,
+                                              double zMax, PaletteMode mode) {
+    const std::array<double, 256> values = ColorBarValues(zMin, zMax);
+    const double low = std::min(zMin, zMax), high = std::max(zMin, zMax);
+    std::array<ColorValue, 256> colours{};
+    for (size_t i = 0; i < values.size(); ++i)
+        colours[i] =
+            falseColor.MapValue(std::min(std::max(values[i], low), high), zMax, zMin, mode);
+    return colours;
+}
+
 void LimitsFromRange(double& low, double& high, double rangeLow, double rangeHigh) {
     if (low == high || !std::isfinite(low) || !std::isfinite(high)) {
         low = rangeLow;
@@ -360,22 +374,26 @@ std::vector<ColorValue> SurfacePlotModel::RenderColours(const RenderGrid& grid,
     std::vector<ColorValue> pixels;
     if (!surface_ || grid.Empty()) return pixels;
     pixels.resize(static_cast<size_t>(grid.cols) * static_cast<size_t>(grid.rows));
-    const RenderSampler sampler = SurfaceSampler(grid, *surface_);
-    const ColorValue outside = falseColor.MapValue(0.0, 0.0, 0.0, paletteMode);
-    RenderSurface(
-        sampler, *surface_, outside,
-        [this](double v) { return falseColor.MapValue(v, zMax, zMin, paletteMode); },
-        pixels.data());
-    if (mask) DimMaskedPixels(grid, *mask, pixels.data());
+    RenderColoursInto(grid, pixels.data(), PixelEncoding::ColorBits, mask);
     return pixels;
 }
 
+void SurfacePlotModel::RenderColoursInto(const RenderGrid& grid, uint32_t* pixels,
+                                         PixelEncoding encoding, const IMask* mask) const {
+    if (!surface_ || grid.Empty()) return;
+    // A mode's table costs about as much as a quarter of a million MapValue calls, once.
+    constexpr int64_t kTableWorthPixels = int64_t{1} << 18;
+    const bool useTable = static_cast<int64_t>(grid.cols) * grid.rows >= kTableWorthPixels;
+    const FalseColorLookup colourOf(falseColor, zMax, zMin, paletteMode, encoding, useTable);
+    const RenderSampler sampler = SurfaceSampler(grid, *surface_);
+    const uint32_t outside = EncodePixel(falseColor.MapValue(0.0, 0.0, 0.0, paletteMode), encoding);
+    RenderSurface(sampler, *surface_, outside, colourOf, pixels);
+    // Both encodings keep the three channels in the three low bytes.
+    if (mask) DimMaskedPixels(grid, *mask, pixels);
+}
+
 std::array<ColorValue, 256> SurfacePlotModel::ColorBarColours() const {
-    const std::array<double, 256> values = ColorBarValues(zMin, zMax);
-    std::array<ColorValue, 256> colours{};
-    for (size_t i = 0; i < values.size(); ++i)
-        colours[i] = falseColor.MapValue(values[i], zMax, zMin, paletteMode);
-    return colours;
+    return ColorBarColoursOf(falseColor, zMin, zMax, paletteMode);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -557,11 +575,7 @@ std::vector<ColorValue> ArrayPlotModel::RenderColours() const {
 }
 
 std::array<ColorValue, 256> ArrayPlotModel::ColorBarColours() const {
-    const std::array<double, 256> values = ColorBarValues(zMin, zMax);
-    std::array<ColorValue, 256> colours{};
-    for (size_t i = 0; i < values.size(); ++i)
-        colours[i] = falseColor.MapValue(values[i], zMax, zMin, paletteMode);
-    return colours;
+    return ColorBarColoursOf(falseColor, zMin, zMax, paletteMode);
 }
 
 }  // namespace orvane

@@ -14,6 +14,7 @@
 #include "core/Surface.h"
 #include "display/DisplayWindow.h"
 #include "display/FalseColor.h"
+#include "display/FalseColorLookup.h"
 #include "display/NumberFormats.h"
 #include "display/PlotModel.h"
 #include "display/RenderSampling.h"
@@ -153,6 +154,12 @@ public:
     // non-empty mask. Empty without a surface.
     std::vector<ColorValue> RenderColours(const RenderGrid& grid,
                                           const IMask* mask = nullptr) const;
+    // The same bitmap written into `pixels` (grid.cols × grid.rows, row 0 at the top) in the
+    // given encoding, so that a paint device's own pixels can receive it without a copy. Large
+    // bitmaps place their values through a FalseColorLookup table; the colours are the same.
+    // Nothing is written without a surface.
+    void RenderColoursInto(const RenderGrid& grid, uint32_t* pixels, PixelEncoding encoding,
+                           const IMask* mask = nullptr) const;
     // The colour-bar bitmap, row 0 (zMax) at the top.
     std::array<ColorValue, 256> ColorBarColours() const;
 
