@@ -6,8 +6,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFormLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -88,6 +90,32 @@ inline void PressKey(QWidget* w, int key) {
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(w, &release);
+}
+
+// Runs `ask` (which opens a modal dialog and returns whether it was accepted) while `act` works
+// on that dialog; `answered` receives what `ask` returned.
+inline void RunModal(const std::function<bool()>& ask, const std::function<void(QDialog&)>& act,
+                     bool& answered) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        act(*dialog);
+    });
+    answered = ask();
+    EXPECT_TRUE(seen);
+}
+
+// Shows a widget and grabs its picture, saved as `name` when ORVANE_GRAB_DIR names a folder, for
+// a person to look at.
+inline QImage Grab(QWidget& widget, const char* name) {
+    widget.show();
+    QApplication::processEvents();
+    const QImage image = widget.grab().toImage();
+    const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR");
+    if (!folder.isEmpty()) image.save(QDir(folder).filePath(QString::fromLatin1(name)));
+    return image;
 }
 
 // Shows a dialog as the user would first see it, checks that no visible text is cut short,

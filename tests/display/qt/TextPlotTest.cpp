@@ -24,8 +24,13 @@
 #include "platform/Messages.h"
 #include "support/TestSupport.h"
 
+#include "display/qt/DialogTestSupport.h"
+
 namespace orvane {
 namespace {
+
+using test::Grab;
+using test::RunModal;
 
 const QColor kTitle(255, 0, 0);
 const QColor kText(0, 0, 255);
@@ -77,15 +82,6 @@ std::optional<InkExtent> Ink(const QImage& image, const QColor& color) {
             }
     if (extent.top < 0) return std::nullopt;
     return extent;
-}
-
-QImage Grab(QWidget& widget, const char* name) {
-    widget.show();
-    QApplication::processEvents();
-    const QImage image = widget.grab().toImage();
-    const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR");
-    if (!folder.isEmpty()) image.save(QDir(folder).filePath(QString::fromLatin1(name)));
-    return image;
 }
 
 TEST(TextPlot, TextStartsOnePointOneTitleHeightsBelowTheTitlesTop) {

@@ -24,18 +24,13 @@
 #include "views/qt/AberrationPages.h"
 #include "views/qt/AberrationSheet.h"
 
+#include "display/qt/DialogTestSupport.h"
+
 namespace orvane {
 namespace {
 
-// Saves what a widget looks like when ORVANE_GRAB_DIR names a folder, for a person to look at.
-QImage Grab(QWidget& widget, const char* name) {
-    widget.show();
-    QApplication::processEvents();
-    const QImage image = widget.grab().toImage();
-    const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR");
-    if (!folder.isEmpty()) image.save(QDir(folder).filePath(QString::fromLatin1(name)));
-    return image;
-}
+using test::Grab;
+using test::RunModal;
 
 AberrationRequest Request() {
     AberrationRequest request;
@@ -264,20 +259,6 @@ TEST(AberrationSheet, RadiusMustBeANumberNotBelowZero) {
     EXPECT_EQ(Child<QLineEdit>(*sheet.Aberration(), "radius")->text(), "1.23457");
     sheet.accept();
     EXPECT_EQ(sheet.Answers().radius, 1.23456789012);
-}
-
-// Runs `ask` while `act` works on the modal dialog it shows.
-void RunModal(const std::function<bool()>& ask, const std::function<void(QDialog&)>& act,
-              bool& answered) {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        seen = true;
-        act(*dialog);
-    });
-    answered = ask();
-    EXPECT_TRUE(seen);
 }
 
 TEST(AberrationSheet, ModalOkFillsTheRequestAndCancelLeavesIt) {

@@ -24,17 +24,13 @@
 #include "views/qt/GenerateSurfaceDialog.h"
 #include "views/qt/ZernikeCoefficientsDialog.h"
 
+#include "display/qt/DialogTestSupport.h"
+
 namespace orvane {
 namespace {
 
-QImage Grab(QWidget& widget, const char* name) {
-    widget.show();
-    QApplication::processEvents();
-    const QImage image = widget.grab().toImage();
-    const QString folder = qEnvironmentVariable("ORVANE_GRAB_DIR");
-    if (!folder.isEmpty()) image.save(QDir(folder).filePath(QString::fromLatin1(name)));
-    return image;
-}
+using test::Grab;
+using test::RunModal;
 
 // Heights shown in microns of a surface stored in mm; lateral lengths shown in mm of an
 // intrinsic unit of 10 mm.
@@ -275,20 +271,6 @@ TEST(ZernikeCoefficientsDialog, TenThousandTermsNeedNoWidgetPerRow) {
     dialog.Table()->scrollToBottom();
     EXPECT_EQ(Cell(dialog.Table(), 10000, 0), "2");
     EXPECT_EQ(Cell(dialog.Table(), 10000, 1), "Z[10000]");
-}
-
-// Runs `ask` while `act` works on the modal dialog it shows.
-void RunModal(const std::function<bool()>& ask, const std::function<void(QDialog&)>& act,
-              bool& answered) {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        seen = true;
-        act(*dialog);
-    });
-    answered = ask();
-    EXPECT_TRUE(seen);
 }
 
 TEST(ZernikeCoefficientsDialog, ModalOkFillsTheSetAndCancelLeavesIt) {
