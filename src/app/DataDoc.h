@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Document.h"
@@ -99,6 +100,16 @@ public:
     std::string PixelPaneText() const;
     virtual std::string PixelPaneTooltip() const = 0;
 
+    // The line last drawn with a 2D view's line tool, in intrinsic coordinates: where the
+    // line-profile view that the 2D view opens next starts. A copy handed over, as the mask and
+    // the paths are; not part of undo. Nothing before a line was drawn.
+    struct Segment {
+        XYPoint start;
+        XYPoint end;
+    };
+    const std::optional<Segment>& ProfileSegment() const { return profileSegment_; }
+    void SetProfileSegment(XYPoint start, XYPoint end) { profileSegment_ = Segment{start, end}; }
+
 protected:
     // Line breaks of the pixel tooltip ("\n\r" for surfaces, "\n" for images).
     std::string PixelTooltip(const char* lineBreak) const;
@@ -142,6 +153,7 @@ private:
     std::string refusal_;
     IFileService* currentService_ = nullptr;
     bool cleanAtUndo_ = false;
+    std::optional<Segment> profileSegment_;
 };
 
 // The undo and redo slots and the save backup of one data type (Surface or Image).

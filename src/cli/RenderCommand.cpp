@@ -1,5 +1,5 @@
-// The render command: the 2D view of a surface or an image, painted as the program paints it,
-// into a PNG, SVG or PDF file, without a display.
+// The render command: the 2D view of a surface or an image, or the Zernike fit view of a
+// surface, painted as the program paints them, into a PNG, SVG or PDF file, without a display.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
@@ -12,9 +12,14 @@
 #include <algorithm>
 #include <climits>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
+#include "app/Application.h"
+#include "app/SurfaceDoc.h"
 #include "cli/Command.h"
 #include "cli/Documents.h"
 #include "display/OptionsFile.h"
@@ -23,6 +28,10 @@
 #include "display/qt/Plot2DPainter.h"
 #include "display/qt/QtConvert.h"
 #include "filetypes/FileService.h"
+#include "geometry/Mask.h"
+#include "geometry/MaskFile.h"
+#include "views/ZernikeFitModel.h"
+#include "views/qt/ZernikeFitPainter.h"
 
 namespace orvane::cli {
 namespace {
@@ -130,8 +139,11 @@ void PaintView(QPainter& painter, int width, int height, LoadedData& data, Plot&
         PaintImagePlot(painter, client, plot.image, *data.image);
 }
 
-bool Write(const std::string& out, OutputKind kind, int width, int height, LoadedData& data,
-           Plot& plot, const std::string& title) {
+// Paints the picture into a painter of `width` × `height`; with a PDF writer it may add pages.
+using PaintFunction = std::function<void(QPainter& painter, QPdfWriter* pdf)>;
+
+bool Write(const std::string& out, OutputKind kind, int width, int height, const std::string& title,
+           const PaintFunction& paint) {
     switch (kind) {
         case OutputKind::Png: {
             QImage image(width, height, QImage::Format_RGB32);
@@ -142,7 +154,7 @@ bool Write(const std::string& out, OutputKind kind, int width, int height, Loade
             }
             {
                 QPainter painter(&image);
-                PaintView(painter, width, height, data, plot);
+                paint(painter, nullptr);
             }
             if (!image.save(ToQString(out), "PNG")) {
                 std::fprintf(stderr, "orvane-cli: cannot write %s\n", out.c_str());
@@ -162,7 +174,7 @@ bool Write(const std::string& out, OutputKind kind, int width, int height, Loade
                 std::fprintf(stderr, "orvane-cli: cannot write %s\n", out.c_str());
                 return false;
             }
-            PaintView(painter, width, height, data, plot);
+            paint(painter, nullptr);
             return painter.end();
         }
         case OutputKind::Pdf: {
@@ -178,11 +190,105 @@ bool Write(const std::string& out, OutputKind kind, int width, int height, Loade
                 std::fprintf(stderr, "orvane-cli: cannot write %s\n", out.c_str());
                 return false;
             }
-            PaintView(painter, width, height, data, plot);
+            paint(painter, &writer);
             return painter.end();
         }
     }
     return false;
+}
+
+// What --zernike asks for: terms 0 … terms − 1, the radius in the lateral unit shown (0:
+// automatic), and the mask of the masked variant.
+struct ZernikeRequest {
+    int terms = kDefaultZernikeOrder;
+    double radius = 0.0;
+    std::string maskPath;
+};
+
+bool Given(const std::vector<std::string>& raw, const char* option) {
+    return std::find(raw.begin(), raw.end(), option) != raw.end();
+}
+
+ZernikeRequest ZernikeOptions(Arguments& args, const std::vector<std::string>& raw, bool zernike) {
+    for (const char* option : {"--terms", "--radius", "--mask"})
+        if (!zernike && Given(raw, option))
+            throw UsageError{std::string(option) + " goes with --zernike"};
+    ZernikeRequest request;
+    request.terms = args.Integer("--terms", kDefaultZernikeOrder);
+    if (request.terms < 1 || request.terms > kHighestZernikeTerm + 1)
+        throw UsageError{"--terms must be between 1 and 10001"};
+    request.radius = args.Number("--radius", 0.0);
+    if (!std::isfinite(request.radius) || request.radius < 0)
+        throw UsageError{"--radius must be 0 (automatic) or more"};
+    args.Option("--mask", request.maskPath);
+    return request;
+}
+
+// The Zernike fit view of a surface, as the program shows it: a headless application holding
+// the surface in a document, the view's fit on it and the plots of its panes.
+class ZernikeView {
+public:
+    // False when the mask cannot be read or the fit fails (the messages are shown).
+    bool Fit(std::unique_ptr<Surface> surface, const std::string& path,
+             const ZernikeRequest& request) {
+        CMask mask;
+        if (!request.maskPath.empty() && !ReadMaskFile(request.maskPath, mask)) return false;
+        document_ =
+            dynamic_cast<CSurfaceDoc*>(app_.CreateDocument(DocumentKind::Surface, "", false));
+        if (!document_) return false;
+        document_->GetSurface() = std::move(*surface);
+        document_->SetPathName(path, false);
+        model_ = std::make_unique<ZernikeFitModel>(*document_, !request.maskPath.empty());
+        if (model_->IsMasked()) model_->Mask().CopyFrom(mask);
+        // As the "Zernike Fit Options" sheet answers: the terms, the radius as entered.
+        ZernikeFitOptionsSheet sheet = model_->OptionsSheetPreset();
+        sheet.terms = ZernikeTermSelection(request.terms - 1, ZernikeTermsUpTo(request.terms));
+        sheet.radius = request.radius;
+        if (!model_->ApplyOptionsSheet(sheet)) return false;
+        plots_.Show(*model_, document_->GetSurface(), kResetBoth);
+        return true;
+    }
+
+    ZernikeFitPlots& Plots() { return plots_; }
+
+    // The view over the whole picture; in a PDF the coefficients that do not fit their pane
+    // continue on further pages, elsewhere a note says how many were left out.
+    void Paint(QPainter& painter, int width, int height, QPdfWriter* pdf) {
+        ZernikeFitPaintOptions options;
+        options.plots = &plots_;
+        const QRectF client(0, 0, width, height);
+        const ZernikeFitLayout layout =
+            PaintZernikeFitView(painter, client, *model_, document_->GetSurface(), options);
+        if (layout.panes.coefficients.isEmpty()) return;
+        int next = layout.coefficientLinesShown;
+        if (!pdf) {
+            if (next < layout.coefficientLines)
+                std::fprintf(stderr,
+                             "orvane-cli: the coefficient pane shows %d of %d terms; a PDF "
+                             "continues them on further pages\n",
+                             next, layout.coefficientLines);
+            return;
+        }
+        while (next < layout.coefficientLines) {
+            pdf->newPage();
+            const int shown =
+                PaintZernikeCoefficientsContinued(painter, client, *model_, next, options);
+            if (shown == 0) break;
+            next += shown;
+        }
+    }
+
+private:
+    COrvaneApp app_;
+    CSurfaceDoc* document_ = nullptr;
+    std::unique_ptr<ZernikeFitModel> model_;
+    ZernikeFitPlots plots_;
+};
+
+// The image formats' extensions: --zernike refuses them before anything is read.
+bool IsImagePath(const std::string& path) {
+    const std::string extension = ExtensionOf(path);
+    return !extension.empty() && FindServiceByExtension(ImageFileServices(), extension);
 }
 
 int Render(const std::vector<std::string>& raw) {
@@ -196,17 +302,40 @@ int Render(const std::vector<std::string>& raw) {
     const bool paletteGiven = palette != kNoPalette;
     if (paletteGiven && (palette < 1 || palette > kPaletteModeCount))
         throw UsageError{"--palette must be between 1 and 8"};
-    if (args.Flag("--zernike"))
-        throw UsageError{"--zernike: the Zernike fit view is not yet available"};
+    const bool zernike = args.Flag("--zernike");
+    const ZernikeRequest request = ZernikeOptions(args, raw, zernike);
     const std::vector<std::string> files = args.Positional();
     if (files.size() != 2) throw UsageError{"render takes FILE and OUT"};
     const OutputKind kind = KindOf(files[1]);
+    if (zernike && IsImagePath(files[0]))
+        throw UsageError{"--zernike fits a surface; \"" + files[0] + "\" is an image"};
 
     OffscreenGui gui;
     LoadedData data;
     if (!LoadAny(files[0], data)) return kFailed;
-    Plot plot;
     const std::string title = std::filesystem::path(files[0]).filename().string();
+    if (zernike) {
+        if (!data.surface) throw UsageError{"--zernike fits a surface, not an image"};
+        ZernikeView view;
+        if (!view.Fit(std::move(data.surface), files[0], request)) return kFailed;
+        SurfacePlotModel& image = view.Plots().image;
+        ArrayPlotModel& transform = view.Plots().transform;
+        if (!propertiesPath.empty() && !ReadProperties(propertiesPath, image)) return kFailed;
+        if (paletteGiven)
+            image.paletteMode = transform.paletteMode = static_cast<PaletteMode>(palette);
+        image.ResolveLimits();
+        image.UpdateFormats();
+        transform.ResolveLimits();
+        transform.UpdateFormats();
+        return Write(files[1], kind, width, height, title,
+                     [&](QPainter& painter, QPdfWriter* pdf) {
+                         view.Paint(painter, width, height, pdf);
+                     })
+                   ? kOk
+                   : kFailed;
+    }
+
+    Plot plot;
     CoordinatePlotModel* model = nullptr;
     if (data.surface) {
         plot.surface.SetSurface(data.surface.get(), kResetBoth);
@@ -226,16 +355,24 @@ int Render(const std::vector<std::string>& raw) {
     // What the plot's Rebuild does after its properties were read.
     model->ResolveLimits();
     model->UpdateFormats();
-    return Write(files[1], kind, width, height, data, plot, title) ? kOk : kFailed;
+    return Write(files[1], kind, width, height, title,
+                 [&](QPainter& painter, QPdfWriter*) {
+                     PaintView(painter, width, height, data, plot);
+                 })
+               ? kOk
+               : kFailed;
 }
 
 Registrar render({"render",
                   "render FILE OUT [--width W] [--height H] [--properties PLOT.xml] "
-                  "[--palette N] [--zernike]",
+                  "[--palette N] [--zernike [--terms N] [--radius R] [--mask FILE.msk]]",
                   "paint the 2D view of a surface or image into OUT (.png, .svg or .pdf), "
                   "W x H pixels (800 x 600 by default, at most 8192 each), with the plot "
-                  "properties of PLOT.xml and palette N (1-8); --zernike, the Zernike fit view, "
-                  "is not yet available",
+                  "properties of PLOT.xml and palette N (1-8); --zernike paints the Zernike fit "
+                  "view of a surface instead: terms 0 ... N-1 (default 9) fitted over radius R "
+                  "in the lateral unit shown (0, the default: automatic), inside the mask when "
+                  "given; PLOT.xml then sets the image pane, N both pictures, and a PDF "
+                  "continues a long coefficient list on further pages",
                   Render});
 
 }  // namespace

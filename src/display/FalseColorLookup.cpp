@@ -34,6 +34,8 @@ int ModeIndex(PaletteMode mode) {
 
 struct FalseColorLookup::Table {
     std::vector<detail::FalseColorSlice> slices;
+    std::vector<uint32_t> words;  // detail::FalseColorPlacement
+    uint32_t marker = 0;
 };
 
 namespace {
@@ -102,6 +104,37 @@ std::unique_ptr<Table> BuildTable(PaletteMode mode) {
     return table;
 }
 
+// The quarter words of a table whose slices are encoded. A quarter [start, end) of a slice
+// takes the colour below its change when all its values lie more than the margin below the
+// change, the colour after it when they all lie more than the margin above; the margin is
+// doubled so that the rounding of at ± margin cannot matter.
+void AddQuarterWords(Table& table, PaletteMode mode, PixelEncoding encoding) {
+    constexpr uint32_t kFlipped = 1u << 24;
+    table.marker = EncodePixel(0, encoding) ^ kFlipped;
+    table.words.resize(detail::kQuarterWords + 3);
+    for (int i = 0; i < kSlices; ++i) {
+        const detail::FalseColorSlice& s = table.slices[static_cast<size_t>(i)];
+        for (int q = 0; q < detail::kQuarters; ++q) {
+            const double start = i + static_cast<double>(q) / detail::kQuarters;
+            const double end = i + static_cast<double>(q + 1) / detail::kQuarters;
+            uint32_t word = table.marker;
+            if (s.at == kNoChange)
+                word = s.colour;
+            else if (end <= s.at - 2 * detail::kSliceMargin)
+                word = s.colour;
+            else if (start > s.at + 2 * detail::kSliceMargin)
+                word = s.after;
+            table.words[static_cast<size_t>(i) * detail::kQuarters + q] = word;
+        }
+    }
+    const CFalseColor falseColor;
+    table.words[detail::kInvalidWord] =
+        EncodePixel(falseColor.MapValue(InvalidPixelValue, 1.0, 0.0, mode), encoding);
+    table.words[detail::kBeyondWord] = EncodePixel(
+        falseColor.MapValue(std::numeric_limits<double>::infinity(), 1.0, 0.0, mode), encoding);
+    table.words[detail::kMarkerWord] = table.marker;
+}
+
 std::unique_ptr<Table> Encoded(const Table& source, PixelEncoding encoding) {
     auto table = std::make_unique<Table>(source);
     for (detail::FalseColorSlice& s : table->slices) {
@@ -121,6 +154,8 @@ const Table* TableFor(PaletteMode mode, PixelEncoding encoding) {
     std::call_once(built[index], [&] {
         tables[index][0] = BuildTable(mode);
         tables[index][1] = Encoded(*tables[index][0], PixelEncoding::Argb32);
+        AddQuarterWords(*tables[index][0], mode, PixelEncoding::ColorBits);
+        AddQuarterWords(*tables[index][1], mode, PixelEncoding::Argb32);
     });
     return tables[index][encoding == PixelEncoding::ColorBits ? 0 : 1].get();
 }
@@ -156,6 +191,16 @@ FalseColorLookup::FalseColorLookup(const CFalseColor& falseColor, double upper, 
     outside_ = Exact(std::numeric_limits<double>::infinity());
     table_ = TableFor(mode, encoding);
     slices_ = table_->slices.data();
+}
+
+detail::FalseColorPlacement FalseColorLookup::Placement() const {
+    return {slices_,
+            table_ ? table_->words.data() : nullptr,
+            lower_,
+            upper_,
+            toSlice_,
+            toSlice_ * detail::kQuarters,
+            table_ ? table_->marker : 0};
 }
 
 uint32_t FalseColorLookup::Place(double value) const {

@@ -43,6 +43,29 @@ inline constexpr int kSlices = 1 << kSliceBits;
 // are placed with the quotient itself.
 inline constexpr double kSliceMargin = 1e-9;
 inline constexpr double kNoChange = std::numeric_limits<double>::infinity();
+
+// Placing many values at once: each slice is cut into kQuarters quarters, and a quarter holds
+// one 32-bit word, the encoded colour of all its values or, where the colour changes within
+// kSliceMargin of it or the slice asks MapValue, the marker (a pixel no colour of the encoding
+// can be: bit 24 flipped). Word kQuarterWords is the colour of the invalid value, the next one
+// the colour beyond the limits (neither depends on the limits in the modes with a table), the
+// next one the marker again.
+inline constexpr int kQuarterBits = 2;
+inline constexpr int kQuarters = 1 << kQuarterBits;
+inline constexpr int kQuarterWords = kSlices * kQuarters;
+inline constexpr int kInvalidWord = kQuarterWords, kBeyondWord = kQuarterWords + 1,
+                     kMarkerWord = kQuarterWords + 2;
+
+// What code that places many values at once needs to place them as FalseColorLookup does: a
+// value v of lower ≤ v ≤ upper with t = (v − lower) · toSlice < kSlices lies in slice trunc(t)
+// of `slices` and in quarter trunc(t · kQuarters) (t · kQuarters = (v − lower) · toQuarter
+// exactly) of `words`.
+struct FalseColorPlacement {
+    const FalseColorSlice* slices;
+    const uint32_t* words;
+    double lower, upper, toSlice, toQuarter;
+    uint32_t marker;
+};
 }  // namespace detail
 
 // The colour of every value exactly as CFalseColor::MapValue(value, upper, lower, mode) gives
@@ -91,6 +114,10 @@ public:
     bool UsesTable() const { return table_ != nullptr; }
     // Whether a mode has a table at all.
     static bool ModeHasTable(PaletteMode mode);
+    // The table and its scales, for placing values in bulk; only with UsesTable(). A value
+    // whose quarter holds the marker, the upper limit itself and a NaN must be handed to
+    // operator().
+    detail::FalseColorPlacement Placement() const;
 
     struct Table;
 

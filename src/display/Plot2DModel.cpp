@@ -387,7 +387,7 @@ void SurfacePlotModel::RenderColoursInto(const RenderGrid& grid, uint32_t* pixel
     const FalseColorLookup colourOf(falseColor, zMax, zMin, paletteMode, encoding, useTable);
     const RenderSampler sampler = SurfaceSampler(grid, *surface_);
     const uint32_t outside = EncodePixel(falseColor.MapValue(0.0, 0.0, 0.0, paletteMode), encoding);
-    RenderSurface(sampler, *surface_, outside, colourOf, pixels);
+    RenderSurfaceColours(sampler, *surface_, outside, colourOf, pixels);
     // Both encodings keep the three channels in the three low bytes.
     if (mask) DimMaskedPixels(grid, *mask, pixels);
 }

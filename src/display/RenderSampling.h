@@ -15,6 +15,7 @@
 
 namespace orvane {
 
+class FalseColorLookup;
 class Image;
 class IMask;
 
@@ -111,6 +112,14 @@ RenderSampler SurfaceSampler(const RenderGrid& grid, const Surface& surface);
 template <class ColourOf>
 void RenderSurface(const RenderSampler& sampler, const Surface& surface, uint32_t outside,
                    ColourOf&& colourOf, uint32_t* pixels);
+
+// RenderSurface with a false-colour lookup as the colour: the same pixels, with the values placed
+// several at a time through the lookup's table (four lanes where the processor has AVX2, two
+// otherwise; `twoLanesOnly` takes the two-lane code on any processor, giving the same pixels).
+// A lookup without a table renders through RenderSurface.
+void RenderSurfaceColours(const RenderSampler& sampler, const Surface& surface, uint32_t outside,
+                          const FalseColorLookup& lookup, uint32_t* pixels,
+                          bool twoLanesOnly = false);
 
 // The heights at every bitmap pixel (display units, InvalidPixelValue for invalid pixels,
 // `outside` off the grid), cols × rows, row 0 at the top.

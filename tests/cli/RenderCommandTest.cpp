@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Surface.h"
 #include "filetypes/OrvaneBinarySurfaceFile.h"
+#include "geometry/MaskCircle.h"
+#include "geometry/MaskFile.h"
 #include "platform/Xml.h"
 #include "support/TestSupport.h"
 
@@ -235,7 +239,19 @@ TEST(RenderCommand, RefusesBadArgumentsAndFilesWithTheirMessages) {
         {{"render", surface, dir.File("v.png"), "--width", "0"}, 2, "--width must be at least 1"},
         {{"render", surface, dir.File("v.png"), "--height", "-5"}, 2, "at least 1"},
         {{"render", surface, dir.File("v.png"), "--width", "wide"}, 2, "whole number"},
-        {{"render", surface, dir.File("v.png"), "--zernike"}, 2, "not yet available"},
+        {{"render", test::SamplesDir() + "/mlpeck-psi-frames/Image197.jpg", dir.File("v.png"),
+          "--zernike"},
+         2,
+         "is an image"},
+        {{"render", surface, dir.File("v.png"), "--terms", "4"}, 2, "--terms goes with --zernike"},
+        {{"render", surface, dir.File("v.png"), "--mask", "a.msk"}, 2, "--mask goes with"},
+        {{"render", surface, dir.File("v.png"), "--zernike", "--terms", "0"},
+         2,
+         "between 1 and 10001"},
+        {{"render", surface, dir.File("v.png"), "--zernike", "--radius", "-1"}, 2, "--radius"},
+        {{"render", surface, dir.File("v.png"), "--zernike", "--mask", dir.File("none.msk")},
+         1,
+         "Can't read"},
         {{"render", surface, dir.File("v.png"), "--colour"}, 2, "unknown option --colour"},
         {{"render", dir.File("missing.srf"), dir.File("v.png")}, 1, ""},
         {{"render", dir.File("plane.xyz"), dir.File("v.png")}, 1, "not a valid"},
@@ -256,6 +272,128 @@ TEST(RenderCommand, RefusesBadArgumentsAndFilesWithTheirMessages) {
     }
     // Nothing was written by a refused command.
     EXPECT_FALSE(std::filesystem::exists(dir.File("v.png")));
+}
+
+// The number after `label` in a text, or NaN when the label is not there.
+double NumberAfter(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    if (at == std::string::npos) return std::nan("");
+    return std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
+int PdfPages(const std::string& bytes) {
+    int pages = 0;
+    for (size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+         at = bytes.find("/Type /Page", at + 1))
+        pages += bytes.compare(at, 12, "/Type /Pages") != 0;
+    return pages;
+}
+
+TEST(RenderCommand, ZernikeFitViewOfEachRealSampleHasItsFourPanes) {
+    const std::string samples = test::SamplesDir();
+    TempDir dir;
+    for (const std::string file : {samples + "/surfacetopography-metropro-dat/metropro-1.dat",
+                                   samples + "/prysm-zygo-dat/valid_zygo_dat_file.dat",
+                                   samples + "/m4-4sight-h5/img_0046.h5"}) {
+        SCOPED_TRACE(file);
+        const test::CliResult png =
+            RunCli({"render", file, dir.File("fit.png"), "--zernike", "--width", "1000"});
+        ASSERT_EQ(png.status, 0) << png.err;
+        EXPECT_EQ(png.err, "");
+        const Png picture = RenderedPng(dir.File("fit.png"));
+        EXPECT_EQ(picture.width, 1000);
+        EXPECT_EQ(picture.height, 600);
+        // Texts on the left: hardly any colour; the surface and the term grid on the right.
+        int leftColoured = 0, rightColoured = 0;
+        for (int y = 0; y < 600; y += 2)
+            for (int x = 0; x < 1000; x += 2) {
+                const uint32_t p = picture.Pixel(x, y);
+                const bool coloured = std::abs(int(p >> 16 & 0xFF) - int(p & 0xFF)) > 60 ||
+                                      std::abs(int(p >> 8 & 0xFF) - int(p & 0xFF)) > 60;
+                (x < 300 ? leftColoured : rightColoured) += coloured && x != 300;
+            }
+        EXPECT_LT(leftColoured, 2000);
+        EXPECT_GT(rightColoured, 10000);
+
+        const test::CliResult svg = RunCli({"render", file, dir.File("fit.svg"), "--zernike"});
+        ASSERT_EQ(svg.status, 0) << svg.err;
+        const std::string text = test::ReadFileBytes(dir.File("fit.svg"));
+        for (const char* shown : {"Zernike Fit of ",
+                                  "Z[8]",
+                                  "Normalization radius:",
+                                  "points fitted",
+                                  "P-V fit error:",
+                                  "RMS fit error:",
+                                  "Seidel Aberrations:",
+                                  "Piston:",
+                                  "Tilt:",
+                                  " degrees",
+                                  "Focus:",
+                                  "Astigmatism:",
+                                  "Coma:",
+                                  "Spherical:",
+                                  "Zernike Polynomial Terms (micron)",
+                                  "Z(0) = ",
+                                  "Z(8) = ",
+                                  "Zernike Transform",
+                                  "Normalization Radius",
+                                  ">Z(4)<"})
+            EXPECT_NE(text.find(shown), std::string::npos) << shown;
+        EXPECT_EQ(text.find("Z(9) = "), std::string::npos);
+    }
+}
+
+TEST(RenderCommand, ZernikeTermsRadiusAndMaskAreThoseOfTheFitShown) {
+    TempDir dir;
+    const std::string surface = MakeSurfaceFile(dir);
+    const test::CliResult r = RunCli(
+        {"render", surface, dir.File("fit.svg"), "--zernike", "--terms", "4", "--radius", "25"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string text = test::ReadFileBytes(dir.File("fit.svg"));
+    EXPECT_NEAR(NumberAfter(text, "Normalization radius:"), 25, 1e-9);
+    EXPECT_NE(text.find("Z(3) = "), std::string::npos);
+    EXPECT_EQ(text.find("Z(4) = "), std::string::npos);
+    EXPECT_NE(text.find("Focus:"), std::string::npos);
+    EXPECT_EQ(text.find("Astigmatism:"), std::string::npos);
+    EXPECT_NE(text.find("Z[3]"), std::string::npos);
+
+    // The masked variant: an aperture of radius 10 around the origin.
+    CMask mask;
+    auto aperture = std::make_unique<CMaskCircle>(XYPoint{0, 0}, 10.0);
+    aperture->inside = 0;
+    mask.Append(std::move(aperture));
+    ASSERT_TRUE(WriteMaskFile(dir.File("aperture.msk"), mask));
+    const test::CliResult masked = RunCli({"render", surface, dir.File("masked.svg"), "--zernike",
+                                           "--mask", dir.File("aperture.msk")});
+    ASSERT_EQ(masked.status, 0) << masked.err;
+    text = test::ReadFileBytes(dir.File("masked.svg"));
+    EXPECT_NE(text.find("Masked Zernike Fit of "), std::string::npos);
+    EXPECT_NE(text.find("Mask &amp; Normalization Radius"), std::string::npos);
+    EXPECT_LE(NumberAfter(text, "Normalization radius:"), 10.0);
+}
+
+TEST(RenderCommand, ZernikeCoefficientsThatDoNotFitContinueOnPdfPages) {
+    TempDir dir;
+    const std::string surface = MakeSurfaceFile(dir);
+    const std::vector<std::string> args = {"--zernike", "--terms", "36", "--height", "400"};
+    std::vector<std::string> pdf = {"render", surface, dir.File("fit.pdf")};
+    pdf.insert(pdf.end(), args.begin(), args.end());
+    const test::CliResult printed = RunCli(pdf);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.err, "");
+    const std::string bytes = test::ReadFileBytes(dir.File("fit.pdf"));
+    EXPECT_EQ(bytes.compare(0, 5, "%PDF-"), 0);
+    EXPECT_GE(PdfPages(bytes), 2);
+    // A picture has one page: it says what it left out.
+    std::vector<std::string> png = {"render", surface, dir.File("fit.png")};
+    png.insert(png.end(), args.begin(), args.end());
+    const test::CliResult picture = RunCli(png);
+    ASSERT_EQ(picture.status, 0) << picture.err;
+    EXPECT_NE(picture.err.find(" of 36 terms; a PDF continues them"), std::string::npos)
+        << picture.err;
+    // Nine terms fit on one page.
+    ASSERT_EQ(RunCli({"render", surface, dir.File("nine.pdf"), "--zernike"}).status, 0);
+    EXPECT_EQ(PdfPages(test::ReadFileBytes(dir.File("nine.pdf"))), 1);
 }
 
 // Only render starts Qt: with a platform that does not exist, the other commands still run.

@@ -2,30 +2,25 @@
 #include "display/qt/TextPlot.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QSvgGenerator>
 #include <QTextLayout>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
+#include "display/qt/PlotGraphic.h"
 #include "display/qt/QtConvert.h"
 #include "platform/Clipboard.h"
-#include "platform/Messages.h"
 
 namespace orvane {
 namespace {
@@ -224,48 +219,13 @@ bool CTextPlot::CopyText() const {
 }
 
 std::unique_ptr<QMimeData> CTextPlot::GraphicMimeData() const {
-    const QSize size = this->size();
-    if (size.isEmpty()) return nullptr;
-    const QRectF client(QPointF(0, 0), size);
-
-    QByteArray svg;
-    QBuffer buffer(&svg);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(size);
-    generator.setViewBox(client);
-    generator.setDescription(QStringLiteral("XY Plot"));
-    {
-        QPainter painter;
-        if (!painter.begin(&generator)) return nullptr;
-        Draw(painter, client);
-    }
-
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return nullptr;
-    image.fill(Qt::transparent);
-    {
-        QPainter painter;
-        if (!painter.begin(&image)) return nullptr;
-        Draw(painter, client);
-    }
-
-    auto mime = std::make_unique<QMimeData>();
-    mime->setData(QStringLiteral("image/svg+xml"), svg);
-    mime->setImageData(image);
-    return mime;
+    return PlotGraphicMimeData(
+        size(), QStringLiteral("XY Plot"),
+        [this](QPainter& painter, const QRectF& client) { Draw(painter, client); });
 }
 
 bool CTextPlot::CopyGraphic() const {
-    std::unique_ptr<QMimeData> mime = GraphicMimeData();
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!mime || !clipboard) {
-        ShowMessage("Couldn't copy graphic");
-        return false;
-    }
-    clipboard->setMimeData(mime.release());
-    return true;
+    return PutPlotGraphic(GraphicMimeData());
 }
 
 void CTextPlot::Rebuild() {

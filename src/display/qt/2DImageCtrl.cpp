@@ -1,0 +1,69 @@
+// The 2D image plot.
+#include "display/qt/2DImageCtrl.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "app/Application.h"
+#include "app/ImageDoc.h"
+#include "display/qt/PlotPropertiesDialog.h"
+#include "display/qt/QtConvert.h"
+
+namespace orvane {
+
+C2DImageCtrl::C2DImageCtrl(QWidget* parent) : CCoordinateDataCtrl(parent) {
+    model_.windowTextColor = FromQColor(palette().color(QPalette::WindowText));
+}
+
+C2DImageCtrl::~C2DImageCtrl() = default;
+
+bool C2DImageCtrl::SetImage(Image* image, int reset) {
+    // A new document holds an image without a bitmap until something fills it.
+    if (image && (image->GetSize().width <= 0 || image->GetSize().height <= 0)) image = nullptr;
+    const bool attached = model_.SetImage(image, reset);
+    Relayout();
+    return attached;
+}
+
+Plot2DLayout C2DImageCtrl::PaintPlot(QPainter& painter, const QRectF& client,
+                                     const Plot2DPaintOptions& options) {
+    static const Image kNone;
+    const Image* image = model_.GetImage();
+    return PaintImagePlot(painter, client, model_, image ? *image : kNone, options);
+}
+
+void C2DImageCtrl::UpdateBitmaps() {
+    bitmaps_.Update(model_, ShownMask(), false);
+}
+
+std::string C2DImageCtrl::ReadoutText(XYPoint point, const XYPoint*) const {
+    return model_.CursorReadoutText(point);
+}
+
+bool C2DImageCtrl::EditProperties() {
+    if (!HasData() || !EditPlotProperties(model_, this)) return false;
+    Relayout();
+    return true;
+}
+
+void C2DImageCtrl::AddCommands(QMenu& menu) {
+    AddZoomMenu(menu);
+    menu.addAction(saveRendered_);
+    export_->setEnabled(HasData());
+    menu.addAction(export_);
+}
+
+bool C2DImageCtrl::Export() {
+    COrvaneApp* app = COrvaneApp::Instance();
+    Image* image = model_.GetImage();
+    if (!app || !image) return false;
+    auto* doc = dynamic_cast<CImageDoc*>(app->CreateDocument(DocumentKind::Image, "export"));
+    if (!doc) return false;
+    doc->GetImage() = *image;
+    // Unsaved until its Save As succeeds, so that closing it asks first.
+    doc->SetModifiedFlag(true);
+    doc->UpdateAllViews(nullptr, kHintEverything);
+    return doc->DoSave("");
+}
+
+}  // namespace orvane
