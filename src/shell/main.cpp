@@ -1,0 +1,11 @@
+// The desktop program's entry point.
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle("Orvane");
+    window.show();
+    return app.exec();
+}
