@@ -35,8 +35,8 @@ build-tsan: deps build-tsan/build.ninja
 	cmake --build build-tsan -j $(JOBS) --target test_app test_display
 
 run: deps build/build.ninja
-	cmake --build build -j $(JOBS) --target orvane-cli
-	./build/bin/orvane-cli --help
+	cmake --build build -j $(JOBS) --target orvane orvane-h5read
+	./build/bin/orvane
 
 test: build-asan tsan
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
@@ -47,7 +47,9 @@ tsan: build-tsan
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build-tsan/bin/test_display
 
 bench: build
-	@for b in build/bin/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
+	@for b in $$(ls build/bin/bench_* | grep -v bench_program); do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
+	@echo "== build/bin/bench_program (under Xvfb)"
+	@xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/bench_program --benchmark_counters_tabular=true
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -8,10 +8,6 @@
 // Each reports the median of the per-iteration ratios: on a shared machine a burst of other work
 // slows single iterations, and the median is not moved by a few of them.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -31,43 +27,19 @@
 #include "display/Plot2DModel.h"
 #include "display/qt/Plot2DBitmaps.h"
 #include "display/qt/Plot2DPainter.h"
-#include "filetypes/OrvaneBinarySurfaceFile.h"
-#include "platform/LongOperation.h"
-
-extern char** environ;
+#include "ProcessTiming.h"
+#include "SmoothSurface.h"
 
 namespace orvane {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using bench::Clock;
+using bench::Median;
+using bench::Seconds;
 
 constexpr int kSide = 4096;
 constexpr uint32_t kResolution = 2048;
 
-// A smooth figure with a little noise and a sprinkle of invalid pixels, in nm.
-Surface MakeSurface() {
-    Surface s(kSide, kSide);
-    for (int r = 0; r < kSide; ++r) {
-        double* row = s.RowPtr(r);
-        for (int c = 0; c < kSide; ++c)
-            row[c] = (r % 97 == 0 && c % 89 == 0) ? InvalidPixelValue
-                                                  : std::sin(r * 0.01) * std::cos(c * 0.013) +
-                                                        1e-3 * ((r * 7919 + c * 104729) % 1000);
-    }
-    s.RebuildStats();
-    s.GetTransform1D().SetInterpretation(1000, "nm");
-    return s;
-}
 
 // Painting needs the application object (fonts); one for the whole run, on the offscreen
 // platform.
@@ -83,7 +55,7 @@ void EnsureGui() {
 }
 
 struct Fixture {
-    Surface surface = MakeSurface();
+    Surface surface = bench::MakeSmoothSurface(kSide);
     SurfacePlotModel plot;
     Fixture() {
         plot.SetSurface(&surface, kResetBoth);
@@ -189,54 +161,25 @@ void BM_RepaintAgainstDrawImage(benchmark::State& state) {
 BENCHMARK(BM_RepaintAgainstDrawImage)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // (c) The two commands as processes.
-std::string CliPath() {
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "orvane-cli";
-    self[n] = '\0';
-    return (std::filesystem::path(self).parent_path() / "orvane-cli").string();
-}
-
 std::string SurfaceFile() {
     static const std::string path = [] {
         const std::string p =
             (std::filesystem::temp_directory_path() / "orvane-bench-render.srf").string();
-        OrvaneBinarySurfaceFile service;
-        NullLongOperation op;
-        service.Serialize(TheFixture().surface, FileRef{p, {}}, SerializeMode::Store, op);
+        bench::WriteSurfaceFile(TheFixture().surface, p);
         return p;
     }();
     return path;
 }
 
-// Seconds the command took, or a negative number when it failed.
-double Run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto t0 = Clock::now();
-    pid_t pid;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double seconds = Seconds(t0, Clock::now());
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
-}
-
 void BM_CliRenderAgainstInfo(benchmark::State& state) {
-    const std::string cli = CliPath(), file = SurfaceFile();
+    const std::string cli = bench::SiblingProgram("orvane-cli"), file = SurfaceFile();
     const std::string png =
         (std::filesystem::temp_directory_path() / "orvane-bench-render.png").string();
     std::vector<double> ratios;
     double render = 0, info = 0;
     for (auto _ : state) {
-        const double r = Run({cli, "render", file, png});
-        const double i = Run({cli, "info", file});
+        const double r = bench::RunProgram({cli, "render", file, png});
+        const double i = bench::RunProgram({cli, "info", file});
         if (r < 0 || i < 0) {
             state.SkipWithError("orvane-cli failed");
             return;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <mutex>
 
+#include "platform/ProcessWide.h"
+
 namespace orvane {
 
 // Runs tasks later on the thread that owns the documents. Post may be called from any thread;
@@ -36,6 +38,8 @@ private:
 // The poster documents use; a process-wide QueuedUiPoster until the program installs its own.
 IUiThreadPoster& CurrentUiPoster();
 IUiThreadPoster* SetUiPoster(IUiThreadPoster* poster);
+
+using ScopedUiPoster = ScopedInstall<IUiThreadPoster, SetUiPoster>;
 // Runs the tasks waiting in the default queue (for the command-line tool and the tests).
 int RunPendingUiTasks();
 // Waits up to `timeout` for a task of the default queue and runs what is queued.

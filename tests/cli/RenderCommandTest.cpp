@@ -292,7 +292,7 @@ int PdfPages(const std::string& bytes) {
 TEST(RenderCommand, ZernikeFitViewOfEachRealSampleHasItsFourPanes) {
     const std::string samples = test::SamplesDir();
     TempDir dir;
-    for (const std::string file : {samples + "/surfacetopography-metropro-dat/metropro-1.dat",
+    for (const std::string& file : {samples + "/surfacetopography-metropro-dat/metropro-1.dat",
                                    samples + "/prysm-zygo-dat/valid_zygo_dat_file.dat",
                                    samples + "/m4-4sight-h5/img_0046.h5"}) {
         SCOPED_TRACE(file);

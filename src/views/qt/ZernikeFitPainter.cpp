@@ -16,17 +16,22 @@
 namespace orvane {
 namespace {
 
-constexpr qreal kPaneGap = 4;
+constexpr qreal kPaneGap = kZernikePaneGap;
 // The texts' share of the client beside the pictures (when their need is not known, and the
 // least and most they get), the image's beside the term grid, and the most the summary takes
 // above the coefficients.
 constexpr qreal kTextShare = 0.42;
 constexpr qreal kLeastTextShare = 1.0 / 3.0;
-constexpr qreal kMostTextShare = 0.5;
+constexpr qreal kMostTextShare = kZernikeMostTextShare;
 constexpr qreal kImageShare = 0.6;
-constexpr qreal kSummaryMostShare = 0.6;
+constexpr qreal kSummaryMostShare = kZernikeSummaryMostShare;
 constexpr qreal kCircleWidth = 1.5;
 constexpr qreal kCircleHaloWidth = 4;
+
+// Whether the store holds an integer under the key (a read with two fallbacks tells).
+bool Stored(const ISettings& settings, const char* section, const char* key) {
+    return settings.GetInt(section, key, 0) == settings.GetInt(section, key, 1);
+}
 
 // The whole pixels inside `r`.
 QRectF InnerPixels(const QRectF& r) {
@@ -85,31 +90,6 @@ Plot2DPaintOptions PlotOptionsOf(const ZernikeFitPaintOptions& options, Plot2DBi
     return plot;
 }
 
-// The image pane's label as painted: the literal ampersand of the widget label.
-std::string ImagePaneTitle(bool masked) {
-    std::string label = ZernikeImagePaneLabel(masked);
-    for (size_t at = label.find("&&"); at != std::string::npos; at = label.find("&&", at + 1))
-        label.erase(at, 1);
-    return label;
-}
-
-// The circle over the picture: a halo in black or white, whichever the line is not close to,
-// then the line, clipped to the picture.
-void DrawCircle(QPainter& painter, const QPolygonF& circle, const QRectF& picture,
-                const QColor& color) {
-    if (circle.size() < 2) return;
-    painter.save();
-    painter.setClipRect(picture, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    const QColor halo = color.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
-    painter.setPen(QPen(halo, kCircleHaloWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(circle);
-    painter.setPen(QPen(color, kCircleWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(circle);
-    painter.restore();
-}
-
 // The client width a text pane needs so that neither `title` nor any of `lines` wraps.
 qreal UnwrappedWidth(const QStringList& lines, const QString& title, const TextPlotStyle& style,
                      QPaintDevice* device) {
@@ -123,16 +103,103 @@ qreal UnwrappedWidth(const QStringList& lines, const QString& title, const TextP
     return std::ceil(widest) + 1 + shadow + 2 * style.frame.cornerRadius;
 }
 
-// Each fitted cell of the term grid named "Z(%i)" in its middle, black or white against the
-// cell's colour, where the name fits: a picture on paper has no status bar to ask.
-void DrawTermNames(QPainter& painter, const ArrayPlotModel& plot, const Plot2DLayout& layout,
-                   const ZernikeTermGrid& grid, const ZernikeFitPaintOptions& options) {
+QString Joined(const QStringList& lines, int first, int count) {
+    return lines.mid(first, count).join(QChar('\n'));
+}
+
+}  // namespace
+
+// The literal ampersand of the widget label.
+std::string ZernikeImagePaneTitle(bool masked) {
+    std::string label = ZernikeImagePaneLabel(masked);
+    for (size_t at = label.find("&&"); at != std::string::npos; at = label.find("&&", at + 1))
+        label.erase(at, 1);
+    return label;
+}
+
+// --- The panes' plots ---
+
+ZernikeFitPlots::ZernikeFitPlots() {
+    transform.drawRulers = false;
+    transform.title = kZernikeTransformTitle;
+    image.drawNotes = false;
+    image.title = ZernikeImagePaneTitle(false);
+}
+
+void LoadZernikePaneSettings(const ISettings& settings, PlotModel& summary, PlotModel& coefficients,
+                             ArrayPlotModel& transform, SurfacePlotModel& image) {
+    summary.LoadSettings(settings, kZernikeSummaryPane);
+    coefficients.LoadSettings(settings, kZernikeCoefficientPane);
+    const bool rulers = transform.drawRulers;
+    transform.LoadSettings(settings, kZernikeTransformPane);
+    if (!Stored(settings, kZernikeTransformPane, "drawrulers")) transform.drawRulers = rulers;
+    const bool notes = image.drawNotes;
+    image.LoadSettings(settings, kZernikeImagePane);
+    if (!Stored(settings, kZernikeImagePane, "drawnotes")) image.drawNotes = notes;
+}
+
+void ZernikeFitPlots::LoadSettings(const ISettings& settings) {
+    LoadZernikePaneSettings(settings, summary, coefficients, transform, image);
+}
+
+void ZernikeFitPlots::SaveSettings(ISettings& settings) const {
+    summary.SaveSettings(settings, kZernikeSummaryPane);
+    coefficients.SaveSettings(settings, kZernikeCoefficientPane);
+    transform.SaveSettings(settings, kZernikeTransformPane);
+    image.SaveSettings(settings, kZernikeImagePane);
+}
+
+void ZernikeFitPlots::Show(const ZernikeFitModel& fit, Surface& surface, int reset) {
+    image.SetSurface(&surface, reset);
+    image.title = ZernikeImagePaneTitle(fit.IsMasked());
+    if (fit.HasReport()) ShowZernikeTermGrid(transform, fit.Report());
+}
+
+void ShowZernikeTermGrid(ArrayPlotModel& plot, const ZernikeFitReport& report) {
+    const ZernikeTermGrid& grid = report.grid;
+    plot.SetGrid(grid.values, 0, grid.side, 0, grid.side);
+    plot.title = kZernikeTransformTitle;
+    plot.zUnit = report.scales.heightUnit;
+    plot.zMin = grid.minimum;
+    plot.zMax = grid.maximum;
+    plot.ResolveLimits();
+    plot.UpdateFormats();
+}
+
+// --- What the widgets draw over their plots ---
+
+QPolygonF NormalizationCircleOnPicture(const std::vector<XYPoint>& outline,
+                                       const Plot2DLayout& image) {
+    QPolygonF circle;
+    if (!image.hasData) return circle;
+    for (const XYPoint& p : outline) circle << image.pixelToPicture.map(ToQPoint(p));
+    return circle;
+}
+
+// A halo in black or white, whichever the line is not close to, then the line.
+void DrawNormalizationCircle(QPainter& painter, const QPolygonF& circle, const QRectF& picture,
+                             const QColor& color) {
+    if (circle.size() < 2) return;
+    painter.save();
+    painter.setClipRect(picture, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const QColor halo = color.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
+    painter.setPen(QPen(halo, kCircleHaloWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(circle);
+    painter.setPen(QPen(color, kCircleWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(circle);
+    painter.restore();
+}
+
+// Each fitted cell named where the name fits: a picture on paper has no status bar to ask.
+void DrawZernikeTermNames(QPainter& painter, const ArrayPlotModel& plot, const Plot2DLayout& layout,
+                          const ZernikeTermGrid& grid, bool printing, int printerColours) {
     if (!layout.hasData || plot.Rows() != grid.side || plot.Cols() != grid.side) return;
     const DisplayWindow w = ResolveWindow(plot.window, plot.range);
     const PixelRect pic = ToPixelRect(layout.picture);
-    const PaletteMode mode = options.printing
-                                 ? PrintPaletteMode(plot.paletteMode, options.printerColours)
-                                 : plot.paletteMode;
+    const PaletteMode mode =
+        printing ? PrintPaletteMode(plot.paletteMode, printerColours) : plot.paletteMode;
     const QFont font = ToQFont(plot.font);
     const QFontMetricsF metrics(font, painter.device());
     painter.save();
@@ -157,52 +224,6 @@ void DrawTermNames(QPainter& painter, const ArrayPlotModel& plot, const Plot2DLa
             painter.drawText(cell, Qt::AlignCenter, name);
         }
     painter.restore();
-}
-
-QString Joined(const QStringList& lines, int first, int count) {
-    return lines.mid(first, count).join(QChar('\n'));
-}
-
-}  // namespace
-
-// --- The panes' plots ---
-
-ZernikeFitPlots::ZernikeFitPlots() {
-    transform.drawRulers = false;
-    transform.title = kZernikeTransformTitle;
-    image.drawNotes = false;
-    image.title = ImagePaneTitle(false);
-}
-
-void ZernikeFitPlots::LoadSettings(const ISettings& settings) {
-    summary.LoadSettings(settings, kZernikeSummaryPane);
-    coefficients.LoadSettings(settings, kZernikeCoefficientPane);
-    transform.LoadSettings(settings, kZernikeTransformPane);
-    image.LoadSettings(settings, kZernikeImagePane);
-}
-
-void ZernikeFitPlots::SaveSettings(ISettings& settings) const {
-    summary.SaveSettings(settings, kZernikeSummaryPane);
-    coefficients.SaveSettings(settings, kZernikeCoefficientPane);
-    transform.SaveSettings(settings, kZernikeTransformPane);
-    image.SaveSettings(settings, kZernikeImagePane);
-}
-
-void ZernikeFitPlots::Show(const ZernikeFitModel& fit, Surface& surface, int reset) {
-    image.SetSurface(&surface, reset);
-    image.title = ImagePaneTitle(fit.IsMasked());
-    if (fit.HasReport()) ShowZernikeTermGrid(transform, fit.Report());
-}
-
-void ShowZernikeTermGrid(ArrayPlotModel& plot, const ZernikeFitReport& report) {
-    const ZernikeTermGrid& grid = report.grid;
-    plot.SetGrid(grid.values, 0, grid.side, 0, grid.side);
-    plot.title = kZernikeTransformTitle;
-    plot.zUnit = report.scales.heightUnit;
-    plot.zMin = grid.minimum;
-    plot.zMax = grid.maximum;
-    plot.ResolveLimits();
-    plot.UpdateFormats();
 }
 
 // --- Layout ---
@@ -276,6 +297,27 @@ int TextLinesThatFit(const QStringList& lines, int first, const QRectF& client,
     return fitting;
 }
 
+ZernikeFitTextNeeds MeasureZernikeFitTexts(const ZernikeFitModel& fit, const TextPlotStyle& summary,
+                                           const TextPlotStyle& coefficients,
+                                           QPaintDevice* device) {
+    // Before the first fit the panes hold no text.
+    const bool report = fit.HasReport();
+    const QString heading = report ? ToQString(fit.Report().plotHeading) : QString();
+    const QString summaryText = report ? ToQString(fit.Report().summary) : QString();
+    const QString coefficientHeading =
+        report ? ToQString(fit.Report().coefficientHeading) : QString();
+    const QStringList coefficientLines =
+        report ? TextLines(ToQString(fit.Report().coefficients)) : QStringList();
+    ZernikeFitTextNeeds needs;
+    needs.width =
+        std::max(UnwrappedWidth(TextLines(summaryText), {}, summary, device),
+                 UnwrappedWidth(coefficientLines, coefficientHeading, coefficients, device));
+    needs.summaryHeight = [heading, summaryText, summary, device](qreal width) {
+        return TextPlotHeightForWidth(width, heading, summaryText, summary, device);
+    };
+    return needs;
+}
+
 ZernikeFitLayout PaintZernikeFitView(QPainter& painter, const QRectF& client,
                                      const ZernikeFitModel& fit, const Surface& surface,
                                      const ZernikeFitPaintOptions& options) {
@@ -300,14 +342,9 @@ ZernikeFitLayout PaintZernikeFitView(QPainter& painter, const QRectF& client,
     painter.save();
     painter.setClipRect(client, Qt::IntersectClip);
     if (!options.printing) painter.fillRect(client, ButtonFace(options));
-    ZernikeFitTextNeeds needs;
-    needs.width = std::max(
-        UnwrappedWidth(TextLines(summary), {}, summaryStyle, painter.device()),
-        UnwrappedWidth(coefficients, coefficientHeading, coefficientStyle, painter.device()));
-    needs.summaryHeight = [&](qreal width) {
-        return TextPlotHeightForWidth(width, heading, summary, summaryStyle, painter.device());
-    };
-    layout.panes = LayOutZernikeFitView(client, fit.Options(), needs);
+    layout.panes = LayOutZernikeFitView(
+        client, fit.Options(),
+        MeasureZernikeFitTexts(fit, summaryStyle, coefficientStyle, painter.device()));
     const ZernikeFitPanes& panes = layout.panes;
 
     if (!panes.summary.isEmpty()) {
@@ -316,8 +353,8 @@ ZernikeFitLayout PaintZernikeFitView(QPainter& painter, const QRectF& client,
         const QStringList summaryLines = TextLines(summary);
         const int shown = TextLinesThatFit(summaryLines, 0, panes.summary, heading, summaryStyle,
                                            painter.device());
-        PaintTextPlot(painter, panes.summary, heading, Joined(summaryLines, 0, shown),
-                      summaryStyle, options.printing);
+        PaintTextPlot(painter, panes.summary, heading, Joined(summaryLines, 0, shown), summaryStyle,
+                      options.printing);
     }
 
     layout.coefficientLines = static_cast<int>(coefficients.size());
@@ -334,17 +371,18 @@ ZernikeFitLayout PaintZernikeFitView(QPainter& painter, const QRectF& client,
         layout.transform = PaintArrayPlot(painter, panes.transform, plots->transform,
                                           PlotOptionsOf(options, options.transformBitmaps));
         if (report)
-            DrawTermNames(painter, plots->transform, layout.transform, fit.Report().grid, options);
+            DrawZernikeTermNames(painter, plots->transform, layout.transform, fit.Report().grid,
+                                 options.printing, options.printerColours);
     }
 
     if (!panes.image.isEmpty()) {
         Plot2DPaintOptions imageOptions = PlotOptionsOf(options, options.imageBitmaps);
         if (fit.IsMasked()) imageOptions.mask = &fit.Mask();
         layout.image = PaintSurfacePlot(painter, panes.image, plots->image, surface, imageOptions);
-        if (layout.image.hasData && report) {
-            for (const XYPoint& p : fit.Circle().outline)
-                layout.circle << layout.image.pixelToPicture.map(ToQPoint(p));
-            DrawCircle(painter, layout.circle, layout.image.picture, options.circleColor);
+        if (report) {
+            layout.circle = NormalizationCircleOnPicture(fit.Circle().outline, layout.image);
+            DrawNormalizationCircle(painter, layout.circle, layout.image.picture,
+                                    options.circleColor);
         }
     }
     painter.restore();

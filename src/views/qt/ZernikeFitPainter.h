@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "display/Plot2DModel.h"
 #include "display/qt/Plot2DPainter.h"
@@ -38,6 +40,7 @@ struct ZernikeFitPlots {
     ArrayPlotModel transform;
     SurfacePlotModel image;
 
+    // LoadZernikePaneSettings of the four plots.
     void LoadSettings(const ISettings& settings);
     void SaveSettings(ISettings& settings) const;
 
@@ -48,6 +51,15 @@ struct ZernikeFitPlots {
     // the previous grids).
     void Show(const ZernikeFitModel& fit, Surface& surface, int reset);
 };
+
+// Reads each pane's settings under its layout name. Where the store holds no "drawrulers" for
+// the term grid or no "drawnotes" for the image, the pane keeps its own default (off), so that
+// a first view looks as a painted one does.
+void LoadZernikePaneSettings(const ISettings& settings, PlotModel& summary, PlotModel& coefficients,
+                             ArrayPlotModel& transform, SurfacePlotModel& image);
+
+// The image pane's title: "Normalization Radius", or "Mask & Normalization Radius" when masked.
+std::string ZernikeImagePaneTitle(bool masked);
 
 // Shows the fit's term grid in a grid plot titled "Zernike Transform": cell (row v, column u)
 // is the coefficient of the term of that cell × height scale, unfitted cells invalid; X and Y
@@ -83,6 +95,12 @@ struct ZernikeFitTextNeeds {
     std::function<qreal(qreal width)> summaryHeight;
 };
 
+// What the texts of `fit` need in panes of these styles, measured for `device` (the screen
+// when null; it must outlive the result's summaryHeight).
+ZernikeFitTextNeeds MeasureZernikeFitTexts(const ZernikeFitModel& fit, const TextPlotStyle& summary,
+                                           const TextPlotStyle& coefficients,
+                                           QPaintDevice* device = nullptr);
+
 // The panes in the view's client. Every split runs across the longer side of what it splits:
 // the client into the texts and the pictures (texts left, or above in a tall client), roughly
 // in halves (beside the pictures the texts get the width they need, from a third to a half of
@@ -92,6 +110,12 @@ struct ZernikeFitTextNeeds {
 // whose draw flag is off takes no space and its partner takes the group; with one group off,
 // the other takes the whole client. Panes lie on whole pixels, a few pixels apart, inside
 // the client.
+// The gap between panes, the most of the width the texts get beside the pictures and the most
+// of its column the summary gets above the coefficients.
+inline constexpr qreal kZernikePaneGap = 4;
+inline constexpr qreal kZernikeMostTextShare = 0.5;
+inline constexpr qreal kZernikeSummaryMostShare = 0.6;
+
 struct ZernikeFitPanes {
     QRectF summary;       // "Fit Summary"; empty when off
     QRectF coefficients;  // "Zernike Coefficients"
@@ -126,6 +150,23 @@ struct ZernikeFitLayout {
 ZernikeFitLayout PaintZernikeFitView(QPainter& painter, const QRectF& client,
                                      const ZernikeFitModel& fit, const Surface& surface,
                                      const ZernikeFitPaintOptions& options = {});
+
+// The parts of the picture the panes' widgets draw over their plots, as PaintZernikeFitView
+// draws them:
+// the normalization circle's outline (NormalizationCircle::outline, pixel coordinates) mapped
+// into the painter's coordinates by the image plot's layout; empty without data or outline.
+QPolygonF NormalizationCircleOnPicture(const std::vector<XYPoint>& outline,
+                                       const Plot2DLayout& image);
+// The circle as a line of `color` on a halo of the other of black and white, clipped to the
+// picture.
+void DrawNormalizationCircle(QPainter& painter, const QPolygonF& circle, const QRectF& picture,
+                             const QColor& color = Qt::black);
+// Each fitted cell of the term grid named "Z(%i)" in its middle, black or white against the
+// cell's colour, where the name fits (`grid` is what the plot shows; nothing when the sizes
+// differ). Printing on a printer of `printerColours` ≤ 2 takes the cells' grey.
+void DrawZernikeTermNames(QPainter& painter, const ArrayPlotModel& plot, const Plot2DLayout& layout,
+                          const ZernikeTermGrid& grid, bool printing = false,
+                          int printerColours = 1 << 24);
 
 // A continuation page of a printout: the coefficient pane alone over `client`, headed
 // "Zernike Polynomial Terms (%s) (cont.)", with the coefficient lines from `firstLine` that fit

@@ -15,6 +15,7 @@
 #include "display/qt/Plot2DOverlays.h"
 #include "display/qt/Plot2DPainter.h"
 #include "display/qt/RulerPainter.h"
+#include "display/qt/Plot2DTestSupport.h"
 
 namespace orvane {
 namespace {
@@ -26,17 +27,7 @@ const QRgb kOutside = qRgb(255, 0, 255);
 class SurfacePainting : public ::testing::Test {
 protected:
     void SetUp() override {
-        surface = Surface(60, 120);
-        for (int r = 0; r < 60; ++r)
-            for (int c = 0; c < 120; ++c) surface.Set(r, c, r == 30 ? InvalidPixelValue : c * 0.01);
-        surface.RebuildStats();
-        Transform2D& t = surface.GetTransform2D();
-        t.a = {0.5, 0, 0, 0, -0.5, 30};
-        t.UpdateInverse();
-        t.SetXInterpretation(1, "mm");
-        t.SetYInterpretation(1, "mm");
-        surface.GetTransform1D().SetInterpretation(1000, "nm");
-        surface.SetNotes("first line\r\nsecond line");
+        surface = test::MakeRampSurface(1, "mm", "first line\r\nsecond line");
         ASSERT_TRUE(plot.SetSurface(&surface, kResetBoth));
         plot.title = "scan.srf";
         plot.font.name = "DejaVu Sans";

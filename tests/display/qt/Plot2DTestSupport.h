@@ -18,9 +18,11 @@
 namespace orvane::test {
 
 // 60 rows × 120 columns; pixel (row, col) holds col × 0.01, shown × 1000 in nm, so it reads
-// col × 10 nm; row 30 is invalid. Pixels are 0.5 mm wide and high, shown × 1000 in um: column
-// c covers X = 500·c … 500·(c + 1) um, row r covers Y = 30000 − 500·(r + 1) … 30000 − 500·r um.
-inline Surface MakeRampSurface() {
+// col × 10 nm; row 30 is invalid. Pixels are 0.5 mm wide and high, shown × 1000 in um by
+// default: column c covers X = 500·c … 500·(c + 1) um, row r covers
+// Y = 30000 − 500·(r + 1) … 30000 − 500·r um.
+inline Surface MakeRampSurface(double lateralScale = 1000, const char* lateralUnit = "um",
+                               const char* notes = "ramp\r\nrow 30 invalid") {
     Surface surface(60, 120);
     for (int r = 0; r < 60; ++r)
         for (int c = 0; c < 120; ++c) surface.Set(r, c, r == 30 ? InvalidPixelValue : c * 0.01);
@@ -28,10 +30,10 @@ inline Surface MakeRampSurface() {
     Transform2D& t = surface.GetTransform2D();
     t.a = {0.5, 0, 0, 0, -0.5, 30};
     t.UpdateInverse();
-    t.SetXInterpretation(1000, "um");
-    t.SetYInterpretation(1000, "um");
+    t.SetXInterpretation(lateralScale, lateralUnit);
+    t.SetYInterpretation(lateralScale, lateralUnit);
     surface.GetTransform1D().SetInterpretation(1000, "nm");
-    surface.SetNotes("ramp\r\nrow 30 invalid");
+    surface.SetNotes(notes);
     return surface;
 }
 // The centre of pixel (row, col) of the ramp in data units (um).

@@ -162,8 +162,9 @@ TEST(ZernikeFitLayout, PanesFollowTheDrawFlagsAndShareTheClient) {
                 for (int j = 0; j < i; ++j) EXPECT_FALSE(panes[i].intersects(panes[j])) << i << j;
             }
             // What is off leaves no hole: the panes shown cover the client but for the gaps.
-            if (fl.summary || fl.coefficients || fl.transform || fl.image)
+            if (fl.summary || fl.coefficients || fl.transform || fl.image) {
                 EXPECT_GT(area, 0.98 * client.width() * client.height());
+            }
         }
         // All on: the texts before the pictures across the longer side, roughly in halves.
         const ZernikeFitPanes all = LayOutZernikeFitView(client, ZernikeFitOptions(), summaryNeeds);
