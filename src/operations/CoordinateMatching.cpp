@@ -76,22 +76,31 @@ bool ApplyMatchUnits(Transform2D& target, const std::string& unit) {
     return true;
 }
 
-bool MatchFile(ICoordinateData& data, const std::string& path, ILongOperation& progress) {
+std::unique_ptr<ICoordinateData> LoadCoordinateDataFile(const FileServiceList& services,
+                                                        const std::string& path,
+                                                        ILongOperation& progress) {
     IFileService* service = nullptr;
     try {
-        service = ServiceForPath(FileServiceRegistry::Instance().All(), path,
-                                 " is not a valid surface or image file extension.");
+        service =
+            ServiceForPath(services, path, " is not a valid surface or image file extension.");
     } catch (const CFileTypeException& e) {
         ShowMessage(e.what());
-        return false;
+        return nullptr;
     }
-    if (!service) return false;
+    if (!service) return nullptr;
     std::unique_ptr<ICoordinateData> source;
     if (service->IsSurfaceFormat())
         source = std::make_unique<Surface>();
     else
         source = std::make_unique<Image>();
-    if (!LoadThroughService(*service, *source, path, progress)) return false;
+    if (!LoadThroughService(*service, *source, path, progress)) return nullptr;
+    return source;
+}
+
+bool MatchFile(ICoordinateData& data, const std::string& path, ILongOperation& progress) {
+    const std::unique_ptr<ICoordinateData> source =
+        LoadCoordinateDataFile(FileServiceRegistry::Instance().All(), path, progress);
+    if (!source) return false;
     data.GetTransform2D() = source->GetTransform2D();
     return true;
 }

@@ -2,9 +2,11 @@
 // taking another file's coordinate system.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/CoordinateData.h"
+#include "filetypes/FileService.h"
 #include "platform/LongOperation.h"
 
 namespace orvane {
@@ -40,6 +42,13 @@ bool MatchFiducialGroup(Transform2D& document, const XYPointSet& existing,
 // millimetre as X and Y scale and "mm" as intrinsic unit ("pixel width" for that entry).
 // False for a name that is not in the list.
 bool ApplyMatchUnits(Transform2D& target, const std::string& unit);
+
+// Reads the surface or image file at `path` through the first of `services` that takes its
+// extension. Messages: ext + " is not a valid surface or image file extension.", "File is
+// empty.", or the format's own; nullptr after any of them.
+std::unique_ptr<ICoordinateData> LoadCoordinateDataFile(const FileServiceList& services,
+                                                        const std::string& path,
+                                                        ILongOperation& progress);
 
 // "&File..." under Match: reads the surface or image file at `path` through the file services
 // and gives `data` a copy of its Transform2D. Messages: ext + " is not a valid surface or image

@@ -205,27 +205,15 @@ bool CMatchFiducialsDialog::Load() {
 bool CMatchFiducialsDialog::LoadFile(const std::string& path) {
     FileServiceList services = SurfaceFileServices();
     for (IFileService* s : ImageFileServices()) services.push_back(s);
-    IFileService* service = nullptr;
-    try {
-        service =
-            ServiceForPath(services, path, " is not a valid surface or image file extension.");
-    } catch (const CFileTypeException& e) {
-        ShowMessage(e.what());
-        return false;
-    }
-    if (!service) return false;
     std::unique_ptr<ICoordinateData> source;
-    if (service->IsSurfaceFormat())
-        source = std::make_unique<Surface>();
-    else
-        source = std::make_unique<Image>();
     try {
         CLongOperation op(false, "Please wait...");
-        if (!LoadThroughService(*service, *source, path, op)) return false;
+        source = LoadCoordinateDataFile(services, path, op);
     } catch (const std::exception& e) {
         ShowMessage(e.what());
         return false;
     }
+    if (!source) return false;
     target_.CopyCoordinateData(*source);
     FillUnits();
     targetGrid_->Refill(0);

@@ -214,7 +214,6 @@ TEST_F(SurfaceCommandsTest, CancelledDialogsChangeNothing) {
         {"&Crop", "Height &Outliers..."},
         {"Re&sample", "&Square Pixels..."},
         {"Re&sample", "&Arbitrary..."},
-        {"&Zernike", "&Remove Aberration..."},
         {"&Zernike", "&Subtract Zernike..."},
         {"&Zernike", "&Add Zernike..."},
         {"&Zernike", "&Zernike Surface..."},
@@ -226,6 +225,13 @@ TEST_F(SurfaceCommandsTest, CancelledDialogsChangeNothing) {
         EXPECT_FALSE(doc->CanUndo());
         EXPECT_FALSE(doc->IsModified());
     }
+    // Remove Aberration asks its sheet through the process's requests, as stitching does.
+    f.dialogs.aberration = [](AberrationRequest&) { return false; };
+    Command("&Zernike", "&Remove Aberration...").run();
+    ASSERT_EQ(f.dialogs.aberrationRequests.size(), 1u);
+    EXPECT_EQ(f.dialogs.aberrationRequests[0].title, "Remove Aberration");
+    test::ExpectSameSurface(doc->GetSurface(), before);
+    EXPECT_FALSE(doc->CanUndo());
     std::string csv;
     EXPECT_TRUE(f.clipboard.GetData(kClipboardCsv, csv));
     EXPECT_EQ(csv, "1,2\n");
