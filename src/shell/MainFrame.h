@@ -19,6 +19,7 @@
 #include "app/FrameHost.h"
 #include "app/UiRequests.h"
 #include "shell/CommandTable.h"
+#include "shell/ToolbarArrangement.h"
 
 class QAction;
 class QActionGroup;
@@ -111,6 +112,9 @@ public:
     void ShowWindowList();
     void ShowAbout();
     void ShowTipOfTheDay();
+    // Toolbar customisation (command 235), with `toolbar` chosen first: OK rebuilds the toolbars
+    // and keeps their arrangement in the settings ("Toolbars"), Cancel changes nothing.
+    void CustomizeToolbars(const QString& toolbar = QString());
     // Closes a view window; the last window of a document closes the document (save question
     // first). False when the user cancelled.
     bool CloseFrame(CChildFrame* frame);
@@ -123,12 +127,18 @@ public:
     std::vector<CChildFrame*> FramesOf(const CDocument& document) const;
 
     // --- Parts, for the program's wiring and for tests ---
+    // The six built-in toolbars, then the user's own ones.
     std::vector<QToolBar*> Toolbars() const { return toolbars_; }
     QToolBar* Toolbar(const QString& name) const;
     // The toolbar or status-bar button of command `id`; nullptr when there is none.
     QAction* ToolbarAction(int id) const;
     // The frame's own menu command `id` (standard, look, tab-group, window and help commands).
     QAction* FrameAction(int id) const;
+    // What toolbars may show: every command of the built-in toolbars with its tooltip name and
+    // icon; the toolbars' arrangement now and by default.
+    std::vector<ToolbarCommand> ToolbarCommands() const;
+    std::vector<ToolbarSpec> ToolbarArrangement() const;
+    static std::vector<ToolbarSpec> DefaultToolbars();
     // The action of command `id` in a document's table; nullptr when absent.
     QAction* DocumentAction(const CDocument& document, int id) const;
     QMenu* RecentFilesMenu() const { return fileMenu_; }
@@ -151,6 +161,9 @@ public:
     void DocumentClosing(CDocument& document) override;
     void RedrawAll() override;
 
+    // The menu of the toolbar area: the toolbars to show or hide, then "Customize...".
+    QMenu* createPopupMenu() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -162,7 +175,12 @@ private:
     // Construction (MainFrameBars.cpp, MainFrameMenus.cpp).
     void CreateStandardActions();
     void CreateToolbars();
+    // Fills the toolbars as `arrangement` says: user toolbars it no longer names are removed,
+    // new ones start a row of their own.
+    void ApplyToolbarArrangement(const std::vector<ToolbarSpec>& arrangement);
+    QAction* ToolbarCommandAction(int id) const;
     void LayOutToolbars();
+    void FillToolbarsMenu();
     void CreateStatusBar();
     void CreateMenus();
     QAction* MakeRoutedAction(int id, const QString& tooltip, const QString& icon);
@@ -214,6 +232,7 @@ private:
     std::map<int, QAction*> frameActions_;
     std::map<int, QAction*> routed_;  // toolbar and status-bar buttons by command id
     std::vector<QToolBar*> toolbars_;
+    std::vector<ToolbarSpec> arrangement_;
     QActionGroup* lookGroup_ = nullptr;
     int look_ = 0;
 

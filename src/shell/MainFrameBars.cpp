@@ -2,21 +2,27 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionToolBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWhatsThis>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 #include "app/DataDoc.h"
 #include "app/SurfaceDoc.h"
@@ -31,6 +37,7 @@
 #include "shell/DocumentArea.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameEntry.h"
+#include "shell/ToolbarCustomizeDialog.h"
 
 namespace orvane {
 namespace {
@@ -164,6 +171,77 @@ QAction* PlotViewAction(const CPlot2DView& view, int id) {
     }
 }
 
+// The "Customize..." button at the end of a toolbar. It is no action of the toolbar (its
+// actions are its buttons), so room for it is kept free by the toolbar layout's margin at that
+// end; the style resets those margins, so they are set again whenever the layout is redone.
+class CustomizeCorner : public QObject {
+public:
+    CustomizeCorner(QToolBar* bar, std::function<void()> run) : QObject(bar), bar_(bar) {
+        button_ = new QToolButton(bar);
+        button_->setObjectName(QStringLiteral("Customize"));
+        button_->setAutoRaise(true);
+        button_->setArrowType(Qt::DownArrow);
+        button_->setToolTip(QCoreApplication::translate("CMainFrame", "Customize..."));
+        button_->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(button_, &QToolButton::clicked, this, std::move(run));
+        bar->installEventFilter(this);
+        Place();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::LayoutRequest:
+            case QEvent::StyleChange:
+                Place();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kExtent = 14;
+
+    void Place() {
+        QLayout* layout = bar_->layout();
+        if (!layout) return;
+        QStyleOptionToolBar option;
+        option.initFrom(bar_);
+        const int margin = bar_->style()->pixelMetric(QStyle::PM_ToolBarItemMargin, &option, bar_) +
+                           bar_->style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, &option, bar_);
+        const bool across = bar_->orientation() == Qt::Horizontal;
+        const QMargins wanted = across ? QMargins(margin, margin, margin + kExtent, margin)
+                                       : QMargins(margin, margin, margin, margin + kExtent);
+        if (layout->contentsMargins() != wanted) layout->setContentsMargins(wanted);
+        const QRect inner = bar_->rect().marginsRemoved(QMargins(margin, margin, margin, margin));
+        // Right after the last button; when the toolbar overflows into its extension menu, in
+        // the room kept before that menu's button (which the layout puts at the very end).
+        int end = across ? inner.right() + 1 - kExtent : inner.bottom() + 1 - kExtent;
+        const auto* extension = bar_->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+        if (extension && !extension->isHidden()) {
+            end = (across ? extension->geometry().left() : extension->geometry().top()) - kExtent;
+        } else {
+            int last = across ? inner.left() : inner.top();
+            for (QAction* action : bar_->actions()) {
+                const QWidget* shown = bar_->widgetForAction(action);
+                if (!shown || shown->isHidden()) continue;
+                const QRect at = shown->geometry();
+                last = std::max(last, (across ? at.right() : at.bottom()) + 1);
+            }
+            end = std::min(end, last + std::max(0, layout->spacing()));
+        }
+        button_->setGeometry(across ? QRect(end, inner.top(), kExtent, inner.height())
+                                    : QRect(inner.left(), end, inner.width(), kExtent));
+        button_->raise();
+    }
+
+    QToolBar* bar_;
+    QToolButton* button_;
+};
+
 QString PercentText(double level) {
     return QString::number(std::lround(level)) + u'%';
 }
@@ -233,6 +311,8 @@ void CMainFrame::CreateStandardActions() {
          [this] { ShowWindowList(); }},
         {ids::kDisplayFont, "&Font...", "Specify display font\nFont",
          [this] { ChooseDisplayFont(); }},
+        {ids::kToolbarCustomize, "&Customize...", "Customize the toolbars\nCustomize",
+         [this] { CustomizeToolbars(); }},
     };
     for (const Standard& s : standard) {
         const QString text = QString::fromLatin1(s.text);
@@ -274,51 +354,118 @@ void CMainFrame::CreateStandardActions() {
 }
 
 void CMainFrame::CreateToolbars() {
-    auto makeBar = [this](const char* name) {
-        auto* bar = new QToolBar(QString::fromLatin1(name), this);
-        bar->setObjectName(QString::fromLatin1(name));
-        bar->setIconSize(QSize(16, 16));
-        toolbars_.push_back(bar);
-        return bar;
-    };
-    auto fill = [this](QToolBar* bar, const auto& buttons) {
-        for (const Button& b : buttons) {
-            if (b.id == 0) {
-                bar->addSeparator();
-            } else if (!b.tooltip) {
-                bar->addAction(frameActions_.at(b.id));
-            } else {
-                QAction* action = MakeRoutedAction(b.id, QString::fromLatin1(b.tooltip),
-                                                   QString::fromLatin1(b.icon));
-                if (b.menuText) action->setText(QString::fromLatin1(b.menuText));
-                bar->addAction(action);
-            }
-        }
-    };
-    // Created in this order; LayOutToolbars puts them in their two rows.
-    QToolBar* standard = makeBar(kToolbarNames[0]);
-    standard->addAction(frameActions_.at(ids::kFileNew));
-    standard->addAction(frameActions_.at(ids::kFileOpen));
-    standard->addAction(frameActions_.at(ids::kFileSave));
-    standard->addSeparator();
-    standard->addAction(frameActions_.at(ids::kEditUndo));
-    standard->addAction(frameActions_.at(ids::kEditRedo));
+    // Every command a toolbar may show has its button action whether or not a toolbar shows it
+    // now: menus and the status bar use the same actions.
     QAction* cut = MakeRoutedAction(ids::kEditCut, tr("Cut"), QString());
     cut->setIcon(ThemeIcon("edit-cut", "edit-cut"));
     QAction* copy = MakeRoutedAction(ids::kEditCopy, tr("Copy"), QString());
     copy->setIcon(ThemeIcon("edit-copy", "edit-copy"));
     QAction* paste = MakeRoutedAction(ids::kEditPaste, tr("Paste"), QString());
     paste->setIcon(ThemeIcon("edit-paste", "edit-paste"));
-    standard->addActions({cut, copy, paste});
-    standard->addSeparator();
-    standard->addAction(frameActions_.at(ids::kFilePrint));
-    standard->addAction(frameActions_.at(ids::kAppAbout));
-    standard->addAction(frameActions_.at(ids::kContextHelp));
-    fill(makeBar(kToolbarNames[1]), kMask);
-    fill(makeBar(kToolbarNames[2]), kAcquire);
-    fill(makeBar(kToolbarNames[3]), kModify);
-    fill(makeBar(kToolbarNames[4]), kPath);
-    fill(makeBar(kToolbarNames[5]), kAnalysis);
+    auto make = [this](const auto& buttons) {
+        for (const Button& b : buttons) {
+            if (b.id == 0 || !b.tooltip) continue;
+            QAction* action =
+                MakeRoutedAction(b.id, QString::fromLatin1(b.tooltip), QString::fromLatin1(b.icon));
+            if (b.menuText) action->setText(QString::fromLatin1(b.menuText));
+        }
+    };
+    make(kMask);
+    make(kAcquire);
+    make(kModify);
+    make(kPath);
+    make(kAnalysis);
+
+    std::vector<int> known;
+    for (const ToolbarCommand& command : ToolbarCommands()) known.push_back(command.id);
+    ApplyToolbarArrangement(ReadToolbarArrangement(CurrentSettings(), DefaultToolbars(), known));
+}
+
+std::vector<ToolbarSpec> CMainFrame::DefaultToolbars() {
+    auto idsOf = [](const auto& buttons) {
+        std::vector<int> list;
+        for (const Button& b : buttons) list.push_back(b.id);
+        return list;
+    };
+    const std::vector<int> standard = {
+        ids::kFileNew,    ids::kFileOpen, ids::kFileSave,  0, ids::kEditUndo,  ids::kEditRedo,
+        ids::kEditCut,    ids::kEditCopy, ids::kEditPaste, 0, ids::kFilePrint, ids::kAppAbout,
+        ids::kContextHelp};
+    const std::vector<int> lists[] = {standard,       idsOf(kMask), idsOf(kAcquire),
+                                      idsOf(kModify), idsOf(kPath), idsOf(kAnalysis)};
+    std::vector<ToolbarSpec> toolbars;
+    for (size_t i = 0; i < std::size(kToolbarNames); ++i)
+        toolbars.push_back({QString::fromLatin1(kToolbarNames[i]), lists[i], true});
+    return toolbars;
+}
+
+QAction* CMainFrame::ToolbarCommandAction(int id) const {
+    if (auto routed = routed_.find(id); routed != routed_.end()) return routed->second;
+    return FrameAction(id);
+}
+
+std::vector<ToolbarCommand> CMainFrame::ToolbarCommands() const {
+    std::vector<ToolbarCommand> commands;
+    for (const ToolbarSpec& bar : DefaultToolbars())
+        for (int id : bar.ids) {
+            QAction* action = id ? ToolbarCommandAction(id) : nullptr;
+            if (!action || std::any_of(commands.begin(), commands.end(),
+                                       [id](const ToolbarCommand& c) { return c.id == id; }))
+                continue;
+            commands.push_back({id, action->toolTip(), action->icon()});
+        }
+    return commands;
+}
+
+std::vector<ToolbarSpec> CMainFrame::ToolbarArrangement() const {
+    return arrangement_;
+}
+
+void CMainFrame::ApplyToolbarArrangement(const std::vector<ToolbarSpec>& arrangement) {
+    std::vector<QToolBar*> bars;
+    for (const ToolbarSpec& spec : arrangement) {
+        QToolBar* bar = Toolbar(spec.name);
+        if (!bar) {
+            bar = new QToolBar(spec.name, this);
+            bar->setObjectName(spec.name);
+            bar->setIconSize(QSize(16, 16));
+            new CustomizeCorner(bar, [this, name = spec.name] { CustomizeToolbars(name); });
+            // A new toolbar starts a row of its own below the others.
+            addToolBarBreak(Qt::TopToolBarArea);
+            addToolBar(Qt::TopToolBarArea, bar);
+        }
+        // Separators belong to the toolbar that made them; the buttons to the frame.
+        const QList<QAction*> old = bar->actions();
+        bar->clear();
+        for (QAction* action : old)
+            if (action->parent() == bar) delete action;
+        for (int id : spec.ids) {
+            if (id == 0) {
+                bar->addSeparator();
+            } else if (QAction* action = ToolbarCommandAction(id)) {
+                bar->addAction(action);
+            }
+        }
+        bars.push_back(bar);
+    }
+    for (QToolBar* bar : toolbars_) {
+        if (std::find(bars.begin(), bars.end(), bar) != bars.end()) continue;
+        if (toolBarBreak(bar)) removeToolBarBreak(bar);
+        removeToolBar(bar);
+        // Later: the toolbar's own Customize button may be what is running this.
+        bar->deleteLater();
+    }
+    toolbars_ = std::move(bars);
+    arrangement_ = arrangement;
+}
+
+void CMainFrame::CustomizeToolbars(const QString& toolbar) {
+    CToolbarCustomizeDialog dialog(ToolbarCommands(), arrangement_, DefaultToolbars(), toolbar,
+                                   this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    ApplyToolbarArrangement(dialog.Toolbars());
+    WriteToolbarArrangement(CurrentSettings(), arrangement_, DefaultToolbars());
+    ScheduleUpdate();
 }
 
 void CMainFrame::LayOutToolbars() {
@@ -326,13 +473,20 @@ void CMainFrame::LayOutToolbars() {
         if (toolBarBreak(bar)) removeToolBarBreak(bar);
         removeToolBar(bar);
     }
-    // "Standard", "Modify", "Analysis" above "Acquire", "Mask", "Path".
+    // "Standard", "Modify", "Analysis" above "Acquire", "Mask", "Path"; the user's own
+    // toolbars in a row below.
     for (const char* name : {"Standard", "Modify", "Analysis"}) {
         addToolBar(Qt::TopToolBarArea, Toolbar(QString::fromLatin1(name)));
     }
     addToolBarBreak(Qt::TopToolBarArea);
     for (const char* name : {"Acquire", "Mask", "Path"}) {
         addToolBar(Qt::TopToolBarArea, Toolbar(QString::fromLatin1(name)));
+    }
+    bool first = true;
+    for (size_t i = std::size(kToolbarNames); i < toolbars_.size(); ++i) {
+        if (first) addToolBarBreak(Qt::TopToolBarArea);
+        first = false;
+        addToolBar(Qt::TopToolBarArea, toolbars_[i]);
     }
     for (QToolBar* bar : toolbars_) bar->show();
 }
@@ -606,8 +760,9 @@ void CMainFrame::RestoreLayout() {
         // A state written by another window (or an older set of toolbars) would leave ours
         // wherever Qt puts unknown ones: only a state that places all six is taken.
         bool ours = true;
-        for (QToolBar* bar : toolbars_) {
-            const QString name = bar->objectName();
+        const size_t builtIn = std::size(kToolbarNames);
+        for (size_t i = 0; i < builtIn && i < toolbars_.size(); ++i) {
+            const QString name = toolbars_[i]->objectName();
             QByteArray encoded;  // as QDataStream writes a QString: UTF-16, big-endian
             for (QChar c : name) {
                 encoded.append(static_cast<char>(c.unicode() >> 8));
@@ -616,9 +771,19 @@ void CMainFrame::RestoreLayout() {
             if (!state.contains(encoded)) ours = false;
         }
         if (ours) ours = restoreState(state, kStateVersion);
-        for (QToolBar* bar : toolbars_)
-            if (toolBarArea(bar) == Qt::NoToolBarArea) ours = false;
-        if (!ours) LayOutToolbars();
+        for (size_t i = 0; i < builtIn && i < toolbars_.size(); ++i)
+            if (toolBarArea(toolbars_[i]) == Qt::NoToolBarArea) ours = false;
+        if (!ours) {
+            LayOutToolbars();
+        } else {
+            // A user toolbar the state does not know (made after it was written) gets a row.
+            for (size_t i = builtIn; i < toolbars_.size(); ++i)
+                if (toolBarArea(toolbars_[i]) == Qt::NoToolBarArea) {
+                    addToolBarBreak(Qt::TopToolBarArea);
+                    addToolBar(Qt::TopToolBarArea, toolbars_[i]);
+                    toolbars_[i]->show();
+                }
+        }
     }
 }
 

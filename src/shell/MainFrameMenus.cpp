@@ -67,7 +67,8 @@ void CMainFrame::CreateMenus() {
     lookMenu_ = new QMenu(tr("Application &Look"), this);
     lookMenu_->addActions(lookGroup_->actions());
     toolbarsMenu_ = new QMenu(tr("&Toolbars and Docking Windows"), this);
-    for (QToolBar* bar : toolbars_) toolbarsMenu_->addAction(bar->toggleViewAction());
+    connect(toolbarsMenu_, &QMenu::aboutToShow, this, &CMainFrame::FillToolbarsMenu);
+    FillToolbarsMenu();
 
     // The acquisition commands, in their menu order; they act on the hardware, which this
     // window does not load yet, so they stay disabled.
@@ -246,6 +247,22 @@ void CMainFrame::FillViewMenu() {
         m->addActions(view->actions());
     }
     AddMergedCommands(m, "View");
+}
+
+// One item per toolbar, the user's own ones too, and the customisation.
+void CMainFrame::FillToolbarsMenu() {
+    toolbarsMenu_->clear();
+    for (QToolBar* bar : toolbars_) toolbarsMenu_->addAction(bar->toggleViewAction());
+    toolbarsMenu_->addSeparator();
+    toolbarsMenu_->addAction(frameActions_.at(ids::kToolbarCustomize));
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+    QMenu* menu = QMainWindow::createPopupMenu();
+    if (!menu) menu = new QMenu(this);
+    menu->addSeparator();
+    menu->addAction(frameActions_.at(ids::kToolbarCustomize));
+    return menu;
 }
 
 void CMainFrame::FillWindowMenu() {
