@@ -47,6 +47,7 @@
 #include "shell/NewDocumentDialog.h"
 #include "shell/TipDialog.h"
 #include "shell/WindowListDialog.h"
+#include "views/qt/ZernikeFitView.h"
 
 namespace orvane {
 namespace {
@@ -442,24 +443,37 @@ void CMainFrame::FileClose() {
     CloseFrame(ActiveFrame());
 }
 
+std::function<void(QPrinter&)> CMainFrame::ActivePrintJob() const {
+    QWidget* view = ActiveView();
+    if (auto* plot = qobject_cast<CPlot2DView*>(view)) {
+        return [target = QPointer<CPlot2DView>(plot)](QPrinter& printer) {
+            if (target) target->Plot().PrintTo(printer);
+        };
+    }
+    if (auto* fit = qobject_cast<CZernikeFitView*>(view)) {
+        return [target = QPointer<CZernikeFitView>(fit)](QPrinter& printer) {
+            if (target) target->PrintTo(printer);
+        };
+    }
+    return {};
+}
+
 void CMainFrame::FilePrint() {
-    CPlot2DView* view = ActivePlotView();
-    if (!view) return;
+    const std::function<void(QPrinter&)> job = ActivePrintJob();
+    if (!job) return;
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer_.get(), this);
     if (dialog.exec() != QDialog::Accepted) return;
-    RunGuarded([&] { view->Plot().PrintTo(*printer_); });
+    RunGuarded([&] { job(*printer_); });
 }
 
 void CMainFrame::FilePrintPreview() {
-    CPlot2DView* view = ActivePlotView();
-    if (!view) return;
+    const std::function<void(QPrinter&)> job = ActivePrintJob();
+    if (!job) return;
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintPreviewDialog preview(printer_.get(), this);
-    QPointer<CPlot2DView> target(view);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [target](QPrinter* printer) {
-        if (target) target->Plot().PrintTo(*printer);
-    });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [job](QPrinter* printer) { job(*printer); });
     preview.exec();
 }
 

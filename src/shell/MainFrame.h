@@ -209,6 +209,8 @@ private:
     // Routing of toolbar and status-bar buttons to the active document and view.
     QAction* RouteTarget(int id) const;
     CPlot2DView* ActivePlotView() const;
+    // What Print prints of the active view (a 2D plot or a fit view); empty for other views.
+    std::function<void(QPrinter&)> ActivePrintJob() const;
 
     // Status panes and zoom.
     void UpdatePanes();

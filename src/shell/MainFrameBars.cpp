@@ -706,8 +706,9 @@ void CMainFrame::UpdateUi() {
     enableFrame(ids::kFileClose, ActiveFrame() != nullptr);
     enableFrame(ids::kFileSave, document != nullptr);
     enableFrame(ids::kFileSaveAs, document != nullptr);
-    enableFrame(ids::kFilePrint, plot != nullptr);
-    enableFrame(ids::kFilePrintPreview, plot != nullptr);
+    const bool printable = static_cast<bool>(ActivePrintJob());
+    enableFrame(ids::kFilePrint, printable);
+    enableFrame(ids::kFilePrintPreview, printable);
     QAction* ownUndo = document ? DocumentAction(*document, ids::kEditUndo) : nullptr;
     QAction* ownRedo = document ? DocumentAction(*document, ids::kEditRedo) : nullptr;
     enableFrame(ids::kEditUndo, ownUndo ? ownUndo->isEnabled() : dataDoc && dataDoc->CanUndo());

@@ -95,6 +95,11 @@ TEST(Session, SamplesOpenSideBySideAndTheFitViewShowsTheCorrectedMap) {
     ASSERT_EQ(frame.FramesOf(*dat).size(), 2u);
     EXPECT_NE(dynamic_cast<CZernikeFitView*>(frame.ActiveView()), nullptr);
     EXPECT_EQ(area.GroupOf(frame.ActiveFrame()), 1);
+    frame.UpdateUi();
+    EXPECT_TRUE(frame.FrameAction(ids::kFilePrint)->isEnabled());  // the fit view prints
+    frame.ActivateDocument(*list);
+    frame.UpdateUi();
+    EXPECT_FALSE(frame.FrameAction(ids::kFilePrint)->isEnabled());  // a list's text does not
     KeepPicture(frame, "session-dark");
 
     frame.SetApplicationLook(ids::kLastLook);
