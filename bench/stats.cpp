@@ -1,8 +1,8 @@
-// Percentiles of a large height set: Stats::Median (in-place radix sort) against std::sort.
+// Percentiles of a large height set: Stats::Median and its sort against std::sort.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -46,17 +46,20 @@ const std::vector<double>& Data(int which) {
     return which == 0 ? smooth : uniform;
 }
 
-// CPU time of this thread: the machine is shared, and time spent waiting for a core is not
-// part of either sort's cost.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+// Wall-clock time: the sort runs on several threads, so the CPU time of the calling thread
+// would leave out the work of the others. The machine may be shared; medians of several runs
+// keep an occasional stolen core from deciding the ratio.
+double Seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
-// Each iteration times both ways on fresh copies of the same values; the copies are made
-// outside the timed spans. "ratio" is std::sort time ÷ Median time (above 1: Median faster),
-// both as CPU time of this thread.
+double MedianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) * 0.5;
+}
+
 void BM_MedianVersusStdSort(benchmark::State& state, int which) {
     const std::vector<double>& source = Data(which);
     orvane::Stats stats;
@@ -69,13 +72,13 @@ void BM_MedianVersusStdSort(benchmark::State& state, int which) {
         plain = source;
         std::copy(source.begin(), source.end(), stats.values.begin());
         stats.sorted = false;
-        double t0 = ThreadSeconds();
+        double t0 = Seconds();
         std::sort(plain.begin(), plain.end());
-        double t1 = ThreadSeconds();
+        double t1 = Seconds();
         state.ResumeTiming();
         double median = stats.Median();
         state.PauseTiming();
-        double t2 = ThreadSeconds();
+        double t2 = Seconds();
         sortSeconds += t1 - t0;
         medianSeconds += t2 - t1;
         allSorted = allSorted && std::is_sorted(stats.values.begin(), stats.values.end()) &&
@@ -91,6 +94,45 @@ void BM_MedianVersusStdSort(benchmark::State& state, int which) {
     state.counters["ratio"] = sortSeconds / medianSeconds;
 }
 
+// The sort alone on 16 M values: SortValues (on the machine's threads), the earlier one-thread
+// SortValuesByDistribution and std::sort, each on its own fresh copy of the same values (copied
+// outside the timed spans), in turn within each iteration. "ratio" is the median over the
+// iterations of std::sort time ÷ SortValues time; "ratio_old" the same against the earlier sort.
+void BM_SortVersusStdSort(benchmark::State& state, int which) {
+    const std::vector<double>& source = Data(which);
+    std::vector<double> plain, fast, old;
+    std::vector<double> sortMs, fastMs, oldMs, ratio, ratioOld;
+    bool same = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        plain = source;
+        fast = source;
+        old = source;
+        const double t0 = Seconds();
+        std::sort(plain.begin(), plain.end());
+        const double t1 = Seconds();
+        state.ResumeTiming();
+        orvane::SortValues(fast.data(), static_cast<int64_t>(fast.size()));
+        state.PauseTiming();
+        const double t2 = Seconds();
+        orvane::SortValuesByDistribution(old.data(), static_cast<int64_t>(old.size()));
+        const double t3 = Seconds();
+        sortMs.push_back(1000.0 * (t1 - t0));
+        fastMs.push_back(1000.0 * (t2 - t1));
+        oldMs.push_back(1000.0 * (t3 - t2));
+        ratio.push_back((t1 - t0) / (t2 - t1));
+        ratioOld.push_back((t3 - t2) / (t2 - t1));
+        same = same && fast == plain && old == plain;
+        state.ResumeTiming();
+    }
+    if (!same) state.SkipWithError("SortValues or the earlier sort differ from std::sort");
+    state.counters["std_sort_ms"] = MedianOf(sortMs);
+    state.counters["sort_ms"] = MedianOf(fastMs);
+    state.counters["old_sort_ms"] = MedianOf(oldMs);
+    state.counters["ratio"] = MedianOf(ratio);
+    state.counters["ratio_old"] = MedianOf(ratioOld);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_MedianVersusStdSort, smooth_heights, 0)
@@ -99,3 +141,9 @@ BENCHMARK_CAPTURE(BM_MedianVersusStdSort, smooth_heights, 0)
 BENCHMARK_CAPTURE(BM_MedianVersusStdSort, uniform_random, 1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK_CAPTURE(BM_SortVersusStdSort, smooth_heights, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_SortVersusStdSort, uniform_random, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);

@@ -109,11 +109,17 @@ private:
     StatsValues values_;
 };
 
-// Sorts doubles ascending in place, several times faster than a comparison sort on large
-// arrays: a distribution sort over equal-width value buckets (in place on large ranges; at most
-// 64 Ki values, 512 KiB, of scratch for small ones), finished by insertion sort. No second
-// array of the values' size is made. NaNs and infinities are not expected in heights; they are
-// sorted safely by an in-place radix sort of the bit patterns (NaNs at the ends, by sign).
+// Sorts doubles ascending in place, many times faster than a comparison sort on large arrays,
+// on up to `workers` threads (RowWorkerCount() without it): a distribution sort over
+// equal-width value buckets, in place on large ranges (each thread uses under 1 MiB of scratch;
+// no second array of the values' size is made), the buckets shared out between the threads.
+// Zeros of both signs compare equal; the negative ones come first. NaNs and infinities are not
+// expected in heights; they are sorted safely, on one thread, by an in-place radix sort of the
+// bit patterns (NaNs at the ends, by sign).
+void SortValues(double* values, int64_t n, int workers);
 void SortValues(double* values, int64_t n);
+// The earlier one-thread distribution sort (at most 64 Ki values, 512 KiB, of scratch), kept as
+// a reference for SortValues: the same values in the same order, up to the order of the zeros.
+void SortValuesByDistribution(double* values, int64_t n);
 
 }  // namespace orvane
