@@ -10,7 +10,7 @@
 
 namespace orvane {
 
-struct CommandSpec {
+struct CommandEntry {
     // The command's resource id: toolbar buttons and tests find a command by it. 0 for a
     // command that no toolbar shows.
     int id = 0;
@@ -29,6 +29,6 @@ struct CommandSpec {
     bool separatorBefore = false;
 };
 
-using CommandList = std::vector<CommandSpec>;
+using CommandList = std::vector<CommandEntry>;
 
 }  // namespace orvane

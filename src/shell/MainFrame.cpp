@@ -189,19 +189,19 @@ void CMainFrame::BuildCommands(DocumentEntry& entry) {
     auto provider = providers_.find(t->Kind());
     if (provider == providers_.end() || !provider->second) return;
     entry.commands = provider->second(entry.document, this);
-    for (const CommandSpec& spec : entry.commands) {
-        auto* action = new QAction(spec.text, &entry.owner);
-        const QString shortcut = spec.text.section(u'\t', 1);
+    for (const CommandEntry& command : entry.commands) {
+        auto* action = new QAction(command.text, &entry.owner);
+        const QString shortcut = command.text.section(u'\t', 1);
         if (!shortcut.isEmpty()) {
             const QKeySequence keys(shortcut.simplified().remove(u' '));
             if (!keys.isEmpty()) action->setShortcut(keys);
         }
-        action->setStatusTip(spec.prompt.section(u'\n', 0, 0));
-        const QString tip = spec.prompt.section(u'\n', 1);
-        action->setToolTip(tip.isEmpty() ? PlainText(spec.text) : tip);
-        action->setCheckable(static_cast<bool>(spec.checked));
-        action->setProperty("commandId", spec.id);
-        connect(action, &QAction::triggered, this, [this, run = spec.run] {
+        action->setStatusTip(command.prompt.section(u'\n', 0, 0));
+        const QString tip = command.prompt.section(u'\n', 1);
+        action->setToolTip(tip.isEmpty() ? PlainText(command.text) : tip);
+        action->setCheckable(static_cast<bool>(command.checked));
+        action->setProperty("commandId", command.id);
+        connect(action, &QAction::triggered, this, [this, run = command.run] {
             if (run) RunGuarded(run);
         });
         entry.actions.push_back(action);

@@ -59,7 +59,7 @@ inline constexpr const char* kToolbarNames[] = {"Standard", "Mask", "Acquire",
                                                 "Modify",   "Path", "Analysis"};
 
 // The single top-level window. Commands reach the active document through its command table
-// (menus and toolbar buttons, matched by CommandSpec::id) and the active view through its own
+// (menus and toolbar buttons, matched by CommandEntry::id) and the active view through its own
 // actions: a 2D plot view's zoom, limit, profile and options commands, or any action of another
 // view that carries its id in the dynamic property "commandId". Buttons with no such command
 // are disabled. States are brought up to date after every command, activation and document
@@ -137,8 +137,8 @@ public:
     // What toolbars may show: every command of the built-in toolbars with its tooltip name and
     // icon; the toolbars' arrangement now and by default.
     std::vector<ToolbarCommand> ToolbarCommands() const;
-    std::vector<ToolbarSpec> ToolbarArrangement() const;
-    static std::vector<ToolbarSpec> DefaultToolbars();
+    std::vector<ToolbarEntry> ToolbarArrangement() const;
+    static std::vector<ToolbarEntry> DefaultToolbars();
     // The action of command `id` in a document's table; nullptr when absent.
     QAction* DocumentAction(const CDocument& document, int id) const;
     QMenu* RecentFilesMenu() const { return fileMenu_; }
@@ -177,7 +177,7 @@ private:
     void CreateToolbars();
     // Fills the toolbars as `arrangement` says: user toolbars it no longer names are removed,
     // new ones start a row of their own.
-    void ApplyToolbarArrangement(const std::vector<ToolbarSpec>& arrangement);
+    void ApplyToolbarArrangement(const std::vector<ToolbarEntry>& arrangement);
     QAction* ToolbarCommandAction(int id) const;
     void LayOutToolbars();
     void FillToolbarsMenu();
@@ -234,7 +234,7 @@ private:
     std::map<int, QAction*> frameActions_;
     std::map<int, QAction*> routed_;  // toolbar and status-bar buttons by command id
     std::vector<QToolBar*> toolbars_;
-    std::vector<ToolbarSpec> arrangement_;
+    std::vector<ToolbarEntry> arrangement_;
     QActionGroup* lookGroup_ = nullptr;
     int look_ = 0;
 

@@ -381,7 +381,7 @@ void CMainFrame::CreateToolbars() {
     ApplyToolbarArrangement(ReadToolbarArrangement(CurrentSettings(), DefaultToolbars(), known));
 }
 
-std::vector<ToolbarSpec> CMainFrame::DefaultToolbars() {
+std::vector<ToolbarEntry> CMainFrame::DefaultToolbars() {
     auto idsOf = [](const auto& buttons) {
         std::vector<int> list;
         for (const Button& b : buttons) list.push_back(b.id);
@@ -393,7 +393,7 @@ std::vector<ToolbarSpec> CMainFrame::DefaultToolbars() {
         ids::kContextHelp};
     const std::vector<int> lists[] = {standard,       idsOf(kMask), idsOf(kAcquire),
                                       idsOf(kModify), idsOf(kPath), idsOf(kAnalysis)};
-    std::vector<ToolbarSpec> toolbars;
+    std::vector<ToolbarEntry> toolbars;
     for (size_t i = 0; i < std::size(kToolbarNames); ++i)
         toolbars.push_back({QString::fromLatin1(kToolbarNames[i]), lists[i], true});
     return toolbars;
@@ -406,7 +406,7 @@ QAction* CMainFrame::ToolbarCommandAction(int id) const {
 
 std::vector<ToolbarCommand> CMainFrame::ToolbarCommands() const {
     std::vector<ToolbarCommand> commands;
-    for (const ToolbarSpec& bar : DefaultToolbars())
+    for (const ToolbarEntry& bar : DefaultToolbars())
         for (int id : bar.ids) {
             QAction* action = id ? ToolbarCommandAction(id) : nullptr;
             if (!action || std::any_of(commands.begin(), commands.end(),
@@ -417,19 +417,19 @@ std::vector<ToolbarCommand> CMainFrame::ToolbarCommands() const {
     return commands;
 }
 
-std::vector<ToolbarSpec> CMainFrame::ToolbarArrangement() const {
+std::vector<ToolbarEntry> CMainFrame::ToolbarArrangement() const {
     return arrangement_;
 }
 
-void CMainFrame::ApplyToolbarArrangement(const std::vector<ToolbarSpec>& arrangement) {
+void CMainFrame::ApplyToolbarArrangement(const std::vector<ToolbarEntry>& arrangement) {
     std::vector<QToolBar*> bars;
-    for (const ToolbarSpec& spec : arrangement) {
-        QToolBar* bar = Toolbar(spec.name);
+    for (const ToolbarEntry& item : arrangement) {
+        QToolBar* bar = Toolbar(item.name);
         if (!bar) {
-            bar = new QToolBar(spec.name, this);
-            bar->setObjectName(spec.name);
+            bar = new QToolBar(item.name, this);
+            bar->setObjectName(item.name);
             bar->setIconSize(QSize(16, 16));
-            new CustomizeCorner(bar, [this, name = spec.name] { CustomizeToolbars(name); });
+            new CustomizeCorner(bar, [this, name = item.name] { CustomizeToolbars(name); });
             // A new toolbar starts a row of its own below the others.
             addToolBarBreak(Qt::TopToolBarArea);
             addToolBar(Qt::TopToolBarArea, bar);
@@ -439,7 +439,7 @@ void CMainFrame::ApplyToolbarArrangement(const std::vector<ToolbarSpec>& arrange
         bar->clear();
         for (QAction* action : old)
             if (action->parent() == bar) delete action;
-        for (int id : spec.ids) {
+        for (int id : item.ids) {
             if (id == 0) {
                 bar->addSeparator();
             } else if (QAction* action = ToolbarCommandAction(id)) {
@@ -650,12 +650,12 @@ QAction* CMainFrame::RouteTarget(int id) const {
     DocumentEntry* entry = FindEntry(*document);
     if (!standard || !entry) return nullptr;
     for (size_t i = 0; i < entry->commands.size(); ++i) {
-        const CommandSpec& spec = entry->commands[i];
-        QString plain = spec.text.section(u'\t', 0, 0);
+        const CommandEntry& item = entry->commands[i];
+        QString plain = item.text.section(u'\t', 0, 0);
         plain.remove(u'&');
-        QString menu = spec.menu;
+        QString menu = item.menu;
         menu.remove(u'&');
-        if (menu == QLatin1String("Edit") && spec.submenu.isEmpty() &&
+        if (menu == QLatin1String("Edit") && item.submenu.isEmpty() &&
             plain.trimmed() == QLatin1String(standard))
             return entry->actions[i];
     }
@@ -692,10 +692,10 @@ void CMainFrame::UpdateUi() {
     DocumentEntry* entry = document ? FindEntry(*document) : nullptr;
     if (entry) {
         for (size_t i = 0; i < entry->commands.size(); ++i) {
-            const CommandSpec& spec = entry->commands[i];
+            const CommandEntry& item = entry->commands[i];
             QAction* action = entry->actions[i];
-            action->setEnabled(!spec.enabled || spec.enabled());
-            if (spec.checked) action->setChecked(spec.checked());
+            action->setEnabled(!item.enabled || item.enabled());
+            if (item.checked) action->setChecked(item.checked());
         }
     }
     CPlot2DView* plot = ActivePlotView();

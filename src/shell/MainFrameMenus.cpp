@@ -119,21 +119,21 @@ void CMainFrame::RebuildMenuBar() {
         std::vector<QMenu*> order;
         std::map<QMenu*, std::map<QString, QMenu*>> submenus;
         for (size_t i = 0; i < entry->commands.size(); ++i) {
-            const CommandSpec& spec = entry->commands[i];
-            if (IsFrameStandardId(spec.id)) continue;
-            if (SameMenu(spec.menu, "File") || SameMenu(spec.menu, "Edit") ||
-                SameMenu(spec.menu, "View") || SameMenu(spec.menu, "Window") ||
-                SameMenu(spec.menu, "Help"))
+            const CommandEntry& command = entry->commands[i];
+            if (IsFrameStandardId(command.id)) continue;
+            if (SameMenu(command.menu, "File") || SameMenu(command.menu, "Edit") ||
+                SameMenu(command.menu, "View") || SameMenu(command.menu, "Window") ||
+                SameMenu(command.menu, "Help"))
                 continue;
-            QMenu* menu = DocumentMenu(*entry, spec.menu);
+            QMenu* menu = DocumentMenu(*entry, command.menu);
             if (std::find(order.begin(), order.end(), menu) == order.end()) order.push_back(menu);
             QMenu* target = menu;
-            if (!spec.submenu.isEmpty()) {
-                QMenu*& sub = submenus[menu][spec.submenu];
-                if (!sub) sub = menu->addMenu(spec.submenu);
+            if (!command.submenu.isEmpty()) {
+                QMenu*& sub = submenus[menu][command.submenu];
+                if (!sub) sub = menu->addMenu(command.submenu);
                 target = sub;
             }
-            if (spec.separatorBefore) SeparateGroup(target);
+            if (command.separatorBefore) SeparateGroup(target);
             target->addAction(entry->actions[i]);
         }
         for (QMenu* menu : order) bar->addMenu(menu);
@@ -171,17 +171,17 @@ void CMainFrame::AddMergedCommands(QMenu* menu, const char* name) {
     std::map<QString, QMenu*> submenus;
     bool first = true;
     for (size_t i = 0; i < entry->commands.size(); ++i) {
-        const CommandSpec& spec = entry->commands[i];
-        if (!SameMenu(spec.menu, name) || IsFrameStandardId(spec.id)) continue;
+        const CommandEntry& command = entry->commands[i];
+        if (!SameMenu(command.menu, name) || IsFrameStandardId(command.id)) continue;
         if (first) SeparateGroup(menu);
         first = false;
         QMenu* target = menu;
-        if (!spec.submenu.isEmpty()) {
-            QMenu*& sub = submenus[spec.submenu];
-            if (!sub) sub = menu->addMenu(spec.submenu);
+        if (!command.submenu.isEmpty()) {
+            QMenu*& sub = submenus[command.submenu];
+            if (!sub) sub = menu->addMenu(command.submenu);
             target = sub;
         }
-        if (spec.separatorBefore) SeparateGroup(target);
+        if (command.separatorBefore) SeparateGroup(target);
         target->addAction(entry->actions[i]);
     }
 }

@@ -20,12 +20,12 @@ struct ToolbarCommand {
 
 // One toolbar: its name and its command ids in order, 0 for a separator. Built-in toolbars
 // can be reset to their defaults but not deleted; user toolbars the other way round.
-struct ToolbarSpec {
+struct ToolbarEntry {
     QString name;
     std::vector<int> ids;
     bool builtIn = false;
 
-    bool operator==(const ToolbarSpec&) const = default;
+    bool operator==(const ToolbarEntry&) const = default;
 };
 
 inline constexpr char kToolbarsSection[] = "Toolbars";
@@ -40,11 +40,11 @@ inline constexpr int kMaxToolbarNameLength = 64;
 // default; ids that no toolbar knows (not in `known`) and repeated ids are dropped, separators
 // kept. User toolbar names that are empty, too long, repeated or a built-in name are dropped
 // with their buttons; an unreadable button list leaves the user toolbar empty.
-std::vector<ToolbarSpec> ReadToolbarArrangement(const ISettings& settings,
-                                                const std::vector<ToolbarSpec>& defaults,
-                                                const std::vector<int>& known);
+std::vector<ToolbarEntry> ReadToolbarArrangement(const ISettings& settings,
+                                                 const std::vector<ToolbarEntry>& defaults,
+                                                 const std::vector<int>& known);
 // Writes `toolbars` back; a built-in toolbar equal to its default leaves no value behind.
-void WriteToolbarArrangement(ISettings& settings, const std::vector<ToolbarSpec>& toolbars,
-                             const std::vector<ToolbarSpec>& defaults);
+void WriteToolbarArrangement(ISettings& settings, const std::vector<ToolbarEntry>& toolbars,
+                             const std::vector<ToolbarEntry>& defaults);
 
 }  // namespace orvane

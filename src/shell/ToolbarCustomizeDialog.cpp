@@ -80,21 +80,21 @@ bool UsableName(const QString& name) {
                         [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
-bool NameTaken(const std::vector<ToolbarSpec>& toolbars, const QString& name) {
-    return std::any_of(toolbars.begin(), toolbars.end(), [&](const ToolbarSpec& t) {
+bool NameTaken(const std::vector<ToolbarEntry>& toolbars, const QString& name) {
+    return std::any_of(toolbars.begin(), toolbars.end(), [&](const ToolbarEntry& t) {
         return t.name.compare(name, Qt::CaseInsensitive) == 0;
     });
 }
 
 }  // namespace
 
-std::vector<ToolbarSpec> ReadToolbarArrangement(const ISettings& settings,
-                                                const std::vector<ToolbarSpec>& defaults,
-                                                const std::vector<int>& known) {
+std::vector<ToolbarEntry> ReadToolbarArrangement(const ISettings& settings,
+                                                 const std::vector<ToolbarEntry>& defaults,
+                                                 const std::vector<int>& known) {
     const std::set<int> knownIds(known.begin(), known.end());
-    std::vector<ToolbarSpec> toolbars;
-    for (const ToolbarSpec& builtIn : defaults) {
-        ToolbarSpec bar = builtIn;
+    std::vector<ToolbarEntry> toolbars;
+    for (const ToolbarEntry& builtIn : defaults) {
+        ToolbarEntry bar = builtIn;
         bar.builtIn = true;
         const std::string text =
             settings.GetString(kToolbarsSection, FromQString(builtIn.name), kMissing);
@@ -111,7 +111,7 @@ std::vector<ToolbarSpec> ReadToolbarArrangement(const ISettings& settings,
     for (qsizetype i = 0; i < list.size() && added < static_cast<size_t>(kMaxUserToolbars); ++i) {
         const QString& name = list[i];
         if (!UsableName(name) || NameTaken(toolbars, name)) continue;
-        ToolbarSpec bar;
+        ToolbarEntry bar;
         bar.name = name;
         const std::string text =
             settings.GetString(kToolbarsSection, UserToolbarKey(static_cast<size_t>(i)), "");
@@ -122,15 +122,15 @@ std::vector<ToolbarSpec> ReadToolbarArrangement(const ISettings& settings,
     return toolbars;
 }
 
-void WriteToolbarArrangement(ISettings& settings, const std::vector<ToolbarSpec>& toolbars,
-                             const std::vector<ToolbarSpec>& defaults) {
+void WriteToolbarArrangement(ISettings& settings, const std::vector<ToolbarEntry>& toolbars,
+                             const std::vector<ToolbarEntry>& defaults) {
     const QStringList before = ToQString(settings.GetString(kToolbarsSection, kUserToolbarsKey, ""))
                                    .split(u'\n', Qt::SkipEmptyParts);
     QStringList names;
-    for (const ToolbarSpec& bar : toolbars) {
+    for (const ToolbarEntry& bar : toolbars) {
         if (bar.builtIn) {
             auto def = std::find_if(defaults.begin(), defaults.end(),
-                                    [&](const ToolbarSpec& d) { return d.name == bar.name; });
+                                    [&](const ToolbarEntry& d) { return d.name == bar.name; });
             if (def != defaults.end() && def->ids == bar.ids)
                 settings.Remove(kToolbarsSection, FromQString(bar.name));
             else
@@ -153,12 +153,12 @@ void WriteToolbarArrangement(ISettings& settings, const std::vector<ToolbarSpec>
 // --- The dialog ---
 
 CToolbarCustomizeDialog::CToolbarCustomizeDialog(std::vector<ToolbarCommand> commands,
-                                                 std::vector<ToolbarSpec> toolbars,
-                                                 std::vector<ToolbarSpec> defaults,
+                                                 std::vector<ToolbarEntry> toolbars,
+                                                 std::vector<ToolbarEntry> defaults,
                                                  const QString& current, QWidget* parent)
     : QDialog(parent), catalogue_(std::move(commands)), toolbars_(std::move(toolbars)) {
     setWindowTitle(tr("Customize"));
-    for (ToolbarSpec& d : defaults) defaults_[d.name] = std::move(d.ids);
+    for (ToolbarEntry& d : defaults) defaults_[d.name] = std::move(d.ids);
 
     choice_ = new QComboBox(this);
     choice_->setObjectName(QStringLiteral("Toolbar"));
@@ -253,7 +253,7 @@ CToolbarCustomizeDialog::CToolbarCustomizeDialog(std::vector<ToolbarCommand> com
     FillChoice(select);
 }
 
-ToolbarSpec& CToolbarCustomizeDialog::Current() {
+ToolbarEntry& CToolbarCustomizeDialog::Current() {
     return toolbars_.at(static_cast<size_t>(std::max(0, choice_->currentIndex())));
 }
 
@@ -267,7 +267,7 @@ void CToolbarCustomizeDialog::FillChoice(int select) {
     {
         const QSignalBlocker block(choice_);
         choice_->clear();
-        for (const ToolbarSpec& bar : toolbars_) choice_->addItem(bar.name);
+        for (const ToolbarEntry& bar : toolbars_) choice_->addItem(bar.name);
         choice_->setCurrentIndex(std::clamp(select, 0, static_cast<int>(toolbars_.size()) - 1));
     }
     FillButtons(0);
@@ -315,7 +315,7 @@ void CToolbarCustomizeDialog::UpdateButtons() {
     delete_->setEnabled(any && !Current().builtIn);
     newBar_->setEnabled(static_cast<int>(std::count_if(
                             toolbars_.begin(), toolbars_.end(),
-                            [](const ToolbarSpec& t) { return !t.builtIn; })) < kMaxUserToolbars);
+                            [](const ToolbarEntry& t) { return !t.builtIn; })) < kMaxUserToolbars);
 }
 
 void CToolbarCustomizeDialog::AddSelectedCommand() {
@@ -385,7 +385,7 @@ bool CToolbarCustomizeDialog::AddUserToolbar(const QString& name) {
         ShowMessage(Format("A toolbar named \"%s\" already exists.", FromQString(name).c_str()));
         return false;
     }
-    ToolbarSpec bar;
+    ToolbarEntry bar;
     bar.name = name;
     toolbars_.push_back(std::move(bar));
     FillChoice(static_cast<int>(toolbars_.size()) - 1);

@@ -21,11 +21,11 @@ namespace orvane {
 class CToolbarCustomizeDialog : public QDialog {
     Q_OBJECT
 public:
-    CToolbarCustomizeDialog(std::vector<ToolbarCommand> commands, std::vector<ToolbarSpec> toolbars,
-                            std::vector<ToolbarSpec> defaults, const QString& current,
-                            QWidget* parent = nullptr);
+    CToolbarCustomizeDialog(std::vector<ToolbarCommand> commands,
+                            std::vector<ToolbarEntry> toolbars, std::vector<ToolbarEntry> defaults,
+                            const QString& current, QWidget* parent = nullptr);
 
-    const std::vector<ToolbarSpec>& Toolbars() const { return toolbars_; }
+    const std::vector<ToolbarEntry>& Toolbars() const { return toolbars_; }
 
     // The dialog's controls, for tests.
     QComboBox* ToolbarChoice() const { return choice_; }
@@ -45,14 +45,14 @@ public:
     void DeleteToolbar();
 
 private:
-    ToolbarSpec& Current();
+    ToolbarEntry& Current();
     const ToolbarCommand* CommandOf(int id) const;
     void FillChoice(int select);
     void FillButtons(int select);
     void UpdateButtons();
 
     std::vector<ToolbarCommand> catalogue_;
-    std::vector<ToolbarSpec> toolbars_;
+    std::vector<ToolbarEntry> toolbars_;
     std::map<QString, std::vector<int>> defaults_;
 
     QComboBox* choice_;

@@ -274,8 +274,8 @@ TEST_F(ToolbarCustomizeTest, DamagedSettingsGiveTheDefaults) {
 TEST(ToolbarArrangementTest, ComesBackFromTheProgramsStoreAsWritten) {
     test::TempDir dir;
     const QString ini = QString::fromStdString(dir.File("orvane.ini"));
-    const std::vector<ToolbarSpec> defaults = CMainFrame::DefaultToolbars();
-    std::vector<ToolbarSpec> written = defaults;
+    const std::vector<ToolbarEntry> defaults = CMainFrame::DefaultToolbars();
+    std::vector<ToolbarEntry> written = defaults;
     written[1].ids = {4002};
     written[4].ids = {};
     written.push_back({QString::fromUtf8("Pr\xc3\xbc"
@@ -284,7 +284,7 @@ TEST(ToolbarArrangementTest, ComesBackFromTheProgramsStoreAsWritten) {
                        false});
     written.push_back({"Empty", {}, false});
     std::vector<int> known;
-    for (const ToolbarSpec& bar : defaults)
+    for (const ToolbarEntry& bar : defaults)
         known.insert(known.end(), bar.ids.begin(), bar.ids.end());
     {
         QtSettings store(ini);

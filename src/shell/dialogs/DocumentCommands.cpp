@@ -87,9 +87,9 @@ struct Table {
         separator = false;
     }
     void Separator() { separator = true; }
-    CommandSpec& Add(int id, const char* text, const char* prompt, std::function<void()> run,
-                     std::function<bool()> enabled = {}) {
-        CommandSpec command;
+    CommandEntry& Add(int id, const char* text, const char* prompt, std::function<void()> run,
+                      std::function<bool()> enabled = {}) {
+        CommandEntry command;
         command.id = id;
         command.menu = menu;
         command.submenu = submenu;

@@ -44,17 +44,17 @@ void AddFileCommands(CommandList& list, CListDoc& doc) {
                     false});
 }
 
-CommandSpec Batch(int id, const QString& menu, const QString& submenu, const char* text,
-                  const char* prompt, std::function<void()> run, bool separator = false) {
-    CommandSpec spec;
-    spec.id = id;
-    spec.menu = menu;
-    spec.submenu = submenu;
-    spec.text = QString::fromLatin1(text);
-    spec.prompt = QString::fromLatin1(prompt);
-    spec.run = std::move(run);
-    spec.separatorBefore = separator;
-    return spec;
+CommandEntry Batch(int id, const QString& menu, const QString& submenu, const char* text,
+                   const char* prompt, std::function<void()> run, bool separator = false) {
+    CommandEntry command;
+    command.id = id;
+    command.menu = menu;
+    command.submenu = submenu;
+    command.text = QString::fromLatin1(text);
+    command.prompt = QString::fromLatin1(prompt);
+    command.run = std::move(run);
+    command.separatorBefore = separator;
+    return command;
 }
 
 }  // namespace

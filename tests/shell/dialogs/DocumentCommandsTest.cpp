@@ -46,9 +46,9 @@ struct Entry {
     const char* text;
 };
 
-const CommandSpec* FindCommand(const CommandList& list, const QString& submenu,
-                               const QString& text) {
-    for (const CommandSpec& c : list)
+const CommandEntry* FindCommand(const CommandList& list, const QString& submenu,
+                                const QString& text) {
+    for (const CommandEntry& c : list)
         if (c.submenu == submenu && c.text == text) return &c;
     return nullptr;
 }
@@ -141,7 +141,7 @@ TEST(DocumentCommandTables, HoldEveryCommandWithItsTextMenuAndId) {
         EXPECT_EQ(t.list.size(), t.expected.size());
         std::set<int> ids;
         for (const auto& [menu, e] : t.expected) {
-            const CommandSpec* c = FindCommand(t.list, e.submenu, QString::fromUtf8(e.text));
+            const CommandEntry* c = FindCommand(t.list, e.submenu, QString::fromUtf8(e.text));
             ASSERT_NE(c, nullptr) << e.text;
             EXPECT_EQ(c->menu, menu) << e.text;
             if (e.id)
@@ -173,8 +173,8 @@ protected:
         doc->GetSurface().GetFiducialLabels().push_back({"M", false});
         commands = SurfaceDocCommands(*doc, nullptr);
     }
-    const CommandSpec& Command(const QString& submenu, const QString& text) {
-        const CommandSpec* c = FindCommand(commands, submenu, text);
+    const CommandEntry& Command(const QString& submenu, const QString& text) {
+        const CommandEntry* c = FindCommand(commands, submenu, text);
         EXPECT_NE(c, nullptr) << text.toStdString();
         return *c;
     }
@@ -496,8 +496,8 @@ TEST_F(SurfaceCommandsTest, AnalysisCommandsAskForTheirViews) {
 }
 
 TEST_F(SurfaceCommandsTest, UndoAndRedoFollowTheDocument) {
-    const CommandSpec& undo = Command("", "&Undo\tCtrl+Z");
-    const CommandSpec& redo = Command("", "&Redo\tCtrl+Y");
+    const CommandEntry& undo = Command("", "&Undo\tCtrl+Z");
+    const CommandEntry& redo = Command("", "&Redo\tCtrl+Y");
     EXPECT_FALSE(undo.enabled());
     Command("&Rotate", "&180°").run();
     EXPECT_TRUE(undo.enabled());
@@ -536,7 +536,7 @@ TEST(ImageCommands, ScaleHasNoZAndTheUnitsSheetNoZPage) {
     const Image* undo = doc->UndoCopy();
     for (const char* text : {"Fi&ducials...", "Fiducial &Distance...", "Fiducial &Groups..."}) {
         test::OnNextModal(Cancel);
-        for (const CommandSpec& c : commands)
+        for (const CommandEntry& c : commands)
             if (c.text == text) c.run();
     }
     EXPECT_EQ(doc->GetImage().Transform(), scaled);
@@ -561,9 +561,9 @@ TEST(DocumentDialogLayouts, NoTextIsCutShort) {
     copy.CopyCoordinateData(doc->Data());
     std::vector<std::pair<std::unique_ptr<QWidget>, QString>> dialogs;
     dialogs.emplace_back(std::make_unique<NotesDialog>("ramp"), "notes");
-    dialogs.emplace_back(std::make_unique<ClipboardPartsDialog>("Paste", ClipboardParts{},
-                                                                ClipboardParts{}),
-                         "paste");
+    dialogs.emplace_back(
+        std::make_unique<ClipboardPartsDialog>("Paste", ClipboardParts{}, ClipboardParts{}),
+        "paste");
     dialogs.emplace_back(std::make_unique<TranslateDialog>(*doc), "translate");
     for (auto kind : {ScaleDialog::Kind::SurfaceAxes, ScaleDialog::Kind::PixelSize})
         dialogs.emplace_back(std::make_unique<ScaleDialog>(kind), "scale");

@@ -427,8 +427,8 @@ TEST(MatchFiducials, TheCommandKeepsTheMatchOnlyOnOk) {
     doc->GetSurface().GetFiducialGroups().push_back({{0, 0}});
     doc->GetSurface().GetFiducialLabels().push_back({"E", false});
     const CommandList commands = SurfaceDocCommands(*doc, nullptr);
-    const CommandSpec* match = nullptr;
-    for (const CommandSpec& c : commands)
+    const CommandEntry* match = nullptr;
+    for (const CommandEntry& c : commands)
         if (c.text == "Fiducial &Groups...") match = &c;
     ASSERT_NE(match, nullptr);
     for (const bool ok : {false, true}) {

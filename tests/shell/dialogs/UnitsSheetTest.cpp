@@ -162,8 +162,8 @@ TEST_F(UnitsSheetTest, TheCommandReplacesBothTransformsOrNothing) {
     auto* doc = dynamic_cast<CSurfaceDoc*>(f.app.NewDocument(DocumentKind::Surface));
     doc->GetSurface() = test::MakeRampSurface();
     const CommandList commands = SurfaceDocCommands(*doc, nullptr);
-    const CommandSpec* units = nullptr;
-    for (const CommandSpec& c : commands)
+    const CommandEntry* units = nullptr;
+    for (const CommandEntry& c : commands)
         if (c.text == "&Units...") units = &c;
     ASSERT_NE(units, nullptr);
 

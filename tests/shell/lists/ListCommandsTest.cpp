@@ -25,10 +25,10 @@ namespace {
 using test::AppFixture;
 using test::TempDir;
 
-const CommandSpec& Command(const CommandList& list, int id, const QString& menu = {}) {
-    for (const CommandSpec& c : list)
+const CommandEntry& Command(const CommandList& list, int id, const QString& menu = {}) {
+    for (const CommandEntry& c : list)
         if (c.id == id && (menu.isEmpty() || c.menu == menu)) return c;
-    static const CommandSpec none;
+    static const CommandEntry none;
     ADD_FAILURE() << "no command " << id;
     return none;
 }
@@ -132,7 +132,7 @@ TEST_F(ListCommands, TheMenusHoldEveryListCommand) {
           std::tuple{&imageCommands, imageEntries, std::size(imageEntries)}}) {
         ASSERT_EQ(commands->size(), count);
         for (size_t i = 0; i < count; ++i) {
-            const CommandSpec& c = (*commands)[i];
+            const CommandEntry& c = (*commands)[i];
             EXPECT_EQ(c.id, entries[i].id);
             EXPECT_EQ(c.menu, QString::fromLatin1(entries[i].menu));
             EXPECT_EQ(c.submenu, QString::fromLatin1(entries[i].submenu));
@@ -179,7 +179,7 @@ TEST_F(ListCommands, TheCalculationOptionsSheetFeedsTheUnwrappedSurface) {
     CImageListDoc* list = Frames();
     ASSERT_EQ(list->LoadedImageCount(), 5);
     const CommandList commands = ImageListCommands(*list, nullptr);
-    const CommandSpec& unwrapped = Command(commands, 38021);
+    const CommandEntry& unwrapped = Command(commands, 38021);
 
     test::OnNextModal([](QWidget* sheet) {
         EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Calculation Options"));

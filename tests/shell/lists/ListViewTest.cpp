@@ -259,7 +259,7 @@ TEST_F(ListView, AddFilesAppendsTheChosenFilesAndTheViewShowsThem) {
     CSurfaceListDoc* doc = SurfaceList("a.srf\r\n");
     CommandList commands = SurfaceListCommands(*doc, nullptr);
     auto add = std::find_if(commands.begin(), commands.end(),
-                            [](const CommandSpec& c) { return c.id == 32857; });
+                            [](const CommandEntry& c) { return c.id == 32857; });
     ASSERT_NE(add, commands.end());
     f.dialogs.openPaths.push_back({"/data/b.srf", "/data/c.saf"});
     add->run();
