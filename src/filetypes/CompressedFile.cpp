@@ -12,8 +12,10 @@
 #include <climits>
 #include <cstring>
 
+#include "filetypes/ZlibCoders.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/ParallelRows.h"
 
 namespace orvane {
 namespace {
@@ -50,7 +52,7 @@ bool BlockReader::Open(const std::string& path) {
         Close();
         return false;
     }
-    fileRemaining_ = static_cast<uint64_t>(st.st_size);
+    fileSize_ = fileRemaining_ = static_cast<uint64_t>(st.st_size);
     buffer_.resize(kStreamBufferSize);
     next_ = end_ = 0;
     return true;
@@ -84,6 +86,18 @@ bool BlockReader::Refill() {
     return true;
 }
 
+bool BlockReader::Rewind(uint64_t offset) {
+    if (fd_ < 0) return false;
+    offset = std::min(offset, fileSize_);
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        error_ = true;
+        return false;
+    }
+    next_ = end_ = 0;
+    fileRemaining_ = fileSize_ - offset;
+    return true;
+}
+
 size_t BlockReader::TakeBlock(const uint8_t*& data) {
     if (next_ == end_ && !Refill()) return 0;
     data = buffer_.data() + next_;
@@ -112,6 +126,7 @@ BlockWriter::~BlockWriter() {
 bool BlockWriter::Create(const std::string& path) {
     Abandon();
     error_ = false;
+    osError_ = 0;
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) return false;
     buffer_.resize(kStreamBufferSize);
@@ -132,9 +147,16 @@ bool WriteAll(int fd, const uint8_t* data, size_t n) {
 }
 }  // namespace
 
+void BlockWriter::Fail() {
+    error_ = true;
+    // A write that took no byte without an error number is a full device.
+    if (osError_ == 0) osError_ = errno != 0 ? errno : ENOSPC;
+}
+
 bool BlockWriter::Flush() {
     if (fd_ < 0 || error_) return false;
-    if (used_ > 0 && !WriteAll(fd_, buffer_.data(), used_)) error_ = true;
+    errno = 0;
+    if (used_ > 0 && !WriteAll(fd_, buffer_.data(), used_)) Fail();
     used_ = 0;
     return !error_;
 }
@@ -156,11 +178,12 @@ bool BlockWriter::Write(const void* data, size_t n) {
 bool BlockWriter::WriteAt(uint64_t offset, const void* data, size_t n) {
     if (!Flush()) return false;
     const auto* in = static_cast<const uint8_t*>(data);
+    errno = 0;
     while (n > 0) {
         ssize_t put = ::pwrite(fd_, in, n, static_cast<off_t>(offset));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
-            error_ = true;
+            Fail();
             return false;
         }
         in += put;
@@ -189,14 +212,18 @@ void BlockWriter::Abandon() {
 // ---------------------------------------------------------------------------------------------
 // zlib
 
+CZLIBFile::CZLIBFile(size_t pieceBytes, int workers)
+    : pieceBytes_(pieceBytes), workers_(workers > 0 ? workers : RowWorkerCount()) {}
+
 CZLIBFile::~CZLIBFile() {
     Release();
 }
 
 void CZLIBFile::Release() {
     if (mode_ == Mode::Reading) inflateEnd(&z_);
-    if (mode_ == Mode::Writing) deflateEnd(&z_);
     mode_ = Mode::Closed;
+    fast_.reset();
+    pieces_.reset();
     in_.Close();
     out_.Abandon();
 }
@@ -217,6 +244,11 @@ bool CZLIBFile::OpenRead(const std::string& path) {
         return false;
     }
     mode_ = Mode::Reading;
+    uint8_t zlibHeader[2];
+    if (in_.Read(zlibHeader, 2) == 2 && detail::IsPlainZlibHeader(zlibHeader[0], zlibHeader[1]))
+        fast_ = std::make_unique<detail::FastInflater>();
+    else
+        in_.Rewind(kContainerHeaderSize);
     return true;
 }
 
@@ -224,7 +256,51 @@ size_t CZLIBFile::Read(void* buffer, size_t n) {
     if (mode_ != Mode::Reading || ended_ || failed_) return 0;
     auto* out = static_cast<uint8_t*>(buffer);
     size_t done = 0;
-    while (done < n) {
+    if (fast_) {
+        const auto status = fast_->Read(in_, out, n, done);
+        payloadLength_ += done;
+        switch (status) {
+            case detail::FastInflater::Status::More:
+                return done;
+            case detail::FastInflater::Status::Finished:
+                ended_ = true;
+                fast_.reset();
+                return done;
+            case detail::FastInflater::Status::IoError:
+                failed_ = true;
+                return done;
+            case detail::FastInflater::Status::Abnormal:
+                fast_.reset();
+                if (!ReadAgainWithZlib()) return done;
+                break;
+        }
+    }
+    const size_t more = ZlibRead(out + done, n - done);
+    payloadLength_ += more;
+    return done + more;
+}
+
+// zlib takes over a stream the fast inflater could not end cleanly: it inflates the stream
+// from its start again, passes over the payload already delivered, and goes on from there, so
+// that a damaged stream ends (or fails, with zlib's message) where zlib alone would end it.
+bool CZLIBFile::ReadAgainWithZlib() {
+    if (!in_.Rewind(kContainerHeaderSize)) {
+        failed_ = true;
+        return false;
+    }
+    std::vector<uint8_t> scratch(static_cast<size_t>(std::min<uint64_t>(payloadLength_, 65536)));
+    for (uint64_t skip = payloadLength_; skip > 0;) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(skip, scratch.size()));
+        const size_t got = ZlibRead(scratch.data(), want);
+        skip -= got;
+        if (got < want) return false;
+    }
+    return !ended_ && !failed_;
+}
+
+size_t CZLIBFile::ZlibRead(uint8_t* out, size_t n) {
+    size_t done = 0;
+    while (done < n && !ended_ && !failed_) {
         if (z_.avail_in == 0) {
             const uint8_t* block = nullptr;
             size_t got = in_.TakeBlock(block);
@@ -242,7 +318,6 @@ size_t CZLIBFile::Read(void* buffer, size_t n) {
         int rc = inflate(&z_, Z_NO_FLUSH);
         size_t produced = want - z_.avail_out;
         done += produced;
-        payloadLength_ += produced;
         if (rc == Z_STREAM_END) {
             ended_ = true;
             break;
@@ -263,8 +338,9 @@ size_t CZLIBFile::Read(void* buffer, size_t n) {
 
 uint64_t CZLIBFile::MaxPayloadRemaining() const {
     if (mode_ != Mode::Reading || ended_ || failed_) return 0;
-    uint64_t coded = in_.Remaining() + z_.avail_in;
-    return (coded + kInflateSlackBytes) * kDeflateMaxRatio;
+    uint64_t coded = in_.Remaining() + (fast_ ? fast_->PendingCodedBytes() : z_.avail_in);
+    uint64_t bound = (coded + kInflateSlackBytes) * kDeflateMaxRatio;
+    return fast_ ? bound + fast_->HeldPayloadBytes() : bound;
 }
 
 bool CZLIBFile::OpenWrite(const std::string& path) {
@@ -274,58 +350,24 @@ bool CZLIBFile::OpenWrite(const std::string& path) {
     if (!out_.Create(path)) return false;
     uint8_t header[kContainerHeaderSize] = {};
     std::memcpy(header, kZlibSignature, 8);
-    if (!out_.Write(header, sizeof header)) {
-        out_.Abandon();
+    pieces_ = std::make_unique<detail::PieceDeflater>(out_, pieceBytes_, workers_);
+    if (!out_.Write(header, sizeof header) || !pieces_->Start()) {
+        Release();
         return false;
     }
-    z_ = z_stream{};
-    int rc = deflateInit(&z_, Z_DEFAULT_COMPRESSION);
-    if (rc != Z_OK) {
-        ShowMessage(Format("Open stream error: %d", rc));
-        out_.Abandon();
-        return false;
-    }
-    outBuffer_.resize(kStreamBufferSize);
-    z_.next_out = outBuffer_.data();
-    z_.avail_out = static_cast<uInt>(outBuffer_.size());
     mode_ = Mode::Writing;
-    return true;
-}
-
-// Writes the coded bytes collected so far: only a full buffer, or everything.
-bool CZLIBFile::DrainOutput(bool all) {
-    size_t used = outBuffer_.size() - z_.avail_out;
-    if (used == 0 || (!all && z_.avail_out != 0)) return true;
-    if (!out_.Write(outBuffer_.data(), used)) return false;
-    codedLength_ += used;
-    z_.next_out = outBuffer_.data();
-    z_.avail_out = static_cast<uInt>(outBuffer_.size());
     return true;
 }
 
 bool CZLIBFile::Write(const void* buffer, size_t n) {
     if (mode_ != Mode::Writing || failed_) return false;
-    const auto* in = static_cast<const uint8_t*>(buffer);
-    while (n > 0) {
-        size_t chunk = std::min(n, kMaxZlibChunk);
-        z_.next_in = const_cast<Bytef*>(in);
-        z_.avail_in = static_cast<uInt>(chunk);
-        while (z_.avail_in > 0) {
-            int rc = deflate(&z_, Z_NO_FLUSH);
-            if (rc != Z_OK && rc != Z_BUF_ERROR) {
-                ShowMessage(Format("write error: %d", rc));
-                failed_ = true;
-                return false;
-            }
-            if (!DrainOutput(false)) {
-                failed_ = true;
-                return false;
-            }
-        }
-        payloadLength_ += chunk;
-        in += chunk;
-        n -= chunk;
+    if (!pieces_->Write(static_cast<const uint8_t*>(buffer), n)) {
+        if (pieces_->CodeError() != 0)
+            ShowMessage(Format("write error: %d", pieces_->CodeError()));
+        failed_ = true;
+        return false;
     }
+    payloadLength_ += n;
     return true;
 }
 
@@ -333,6 +375,7 @@ bool CZLIBFile::Close() {
     if (mode_ == Mode::Reading) {
         int rc = inflateEnd(&z_);
         mode_ = Mode::Closed;
+        fast_.reset();
         in_.Close();
         if (rc != Z_OK) {
             ShowMessage(Format("Close stream error: %d", rc));
@@ -341,32 +384,15 @@ bool CZLIBFile::Close() {
         return true;
     }
     if (mode_ != Mode::Writing) return false;
-    if (failed_) {
+    if (failed_ || !pieces_->Finish()) {
+        if (!failed_ && pieces_->CodeError() != 0)
+            ShowMessage(Format("compression error: %d", pieces_->CodeError()));
         Release();
         return false;
     }
-    z_.next_in = nullptr;
-    z_.avail_in = 0;
-    for (;;) {
-        int rc = deflate(&z_, Z_FINISH);
-        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-            ShowMessage(Format("compression error: %d", rc));
-            Release();
-            return false;
-        }
-        if (!DrainOutput(rc == Z_STREAM_END)) {
-            Release();
-            return false;
-        }
-        if (rc == Z_STREAM_END) break;
-    }
-    int rc = deflateEnd(&z_);
+    codedLength_ = pieces_->CodedBytes();
+    pieces_.reset();
     mode_ = Mode::Closed;
-    if (rc != Z_OK) {
-        ShowMessage(Format("end compression error: %d", rc));
-        out_.Abandon();
-        return false;
-    }
     // Both lengths are 32-bit fields; readers do not check them, so a payload past 4 GiB
     // keeps only the low 32 bits.
     uint8_t lengths[8];

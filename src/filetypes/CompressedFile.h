@@ -70,6 +70,8 @@ public:
     size_t TakeBlock(const uint8_t*& data);
     // Bytes of the file not yet handed out (buffered ones included).
     uint64_t Remaining() const { return fileRemaining_ + (end_ - next_); }
+    // Goes back (or forth) to an absolute offset of the file; past its end nothing is left.
+    bool Rewind(uint64_t offset);
     bool Error() const { return error_; }
 
 private:
@@ -79,6 +81,7 @@ private:
     size_t next_ = 0;
     size_t end_ = 0;
     uint64_t fileRemaining_ = 0;
+    uint64_t fileSize_ = 0;
     bool error_ = false;
 };
 
@@ -101,25 +104,38 @@ public:
     // Closes without flushing (an abandoned file).
     void Abandon();
     bool IsOpen() const { return fd_ >= 0; }
+    // The system's error number of the first failed write (0: none).
+    int OsError() const { return osError_; }
 
 private:
+    void Fail();
     int fd_ = -1;
     std::vector<uint8_t> buffer_;
     size_t used_ = 0;
     bool error_ = false;
+    int osError_ = 0;
 };
+
+class FastInflater;
+class PieceDeflater;
 
 }  // namespace detail
 
-// "**++AMJC": a zlib stream (RFC 1950), window bits 15, default compression level. The only
-// variant the system writes; the header lengths are filled in by Close. Reading inflates
-// straight into the caller's buffer (no copy of the whole payload is ever held).
+// "**++AMJC": a zlib stream (RFC 1950), window bits 15. The only variant the system writes; the
+// header lengths are filled in by Close. Reading inflates straight into the caller's buffer (no
+// copy of the whole payload is ever held), with ISA-L for a plain zlib stream; a stream it does
+// not end cleanly (damaged, cut short, a wrong checksum) and any other header are read by zlib
+// from the start, so messages and results are zlib's. Writing codes pieces of `pieceBytes` on
+// up to `workers` threads (0: RowWorkerCount()) and joins them into one stream that any zlib
+// reader inflates.
 // Messages: "Open stream error: %d", "read error: %d" (a stream that asks for a dictionary
-// reports -3), "write error: %d", "compression error: %d", "end compression error: %d",
-// "Close stream error: %d". A stream cut short simply ends the payload.
+// reports -3), "write error: %d", "compression error: %d", "Close stream error: %d". A stream
+// cut short simply ends the payload.
 class CZLIBFile final : public CCompressedFile {
 public:
-    CZLIBFile() = default;
+    static constexpr size_t kDefaultPieceBytes = size_t{4} << 20;
+
+    explicit CZLIBFile(size_t pieceBytes = kDefaultPieceBytes, int workers = 0);
     ~CZLIBFile() override;
     bool OpenRead(const std::string& path) override;
     bool OpenWrite(const std::string& path) override;
@@ -129,6 +145,9 @@ public:
     uint64_t MaxPayloadRemaining() const override;
     bool Failed() const override { return failed_; }
 
+    // The system's error number when writing the file failed (0: it did not). The file is
+    // written in large pieces, so a full disk may show only when Close completes it.
+    int OsWriteError() const { return out_.OsError(); }
     // Payload bytes taken and coded bytes written so far (the header's two lengths).
     uint64_t PayloadLength() const { return payloadLength_; }
     uint64_t CodedLength() const { return codedLength_; }
@@ -136,13 +155,17 @@ public:
 private:
     enum class Mode { Closed, Reading, Writing };
     void Release();
-    bool DrainOutput(bool all);
+    size_t ZlibRead(uint8_t* out, size_t n);
+    bool ReadAgainWithZlib();
 
     Mode mode_ = Mode::Closed;
+    size_t pieceBytes_;
+    int workers_;
     z_stream z_{};
     detail::BlockReader in_;
     detail::BlockWriter out_;
-    std::vector<uint8_t> outBuffer_;
+    std::unique_ptr<detail::FastInflater> fast_;
+    std::unique_ptr<detail::PieceDeflater> pieces_;
     uint64_t payloadLength_ = 0;
     uint64_t codedLength_ = 0;
     bool ended_ = false;

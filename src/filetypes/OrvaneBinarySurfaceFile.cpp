@@ -2,9 +2,14 @@
 #include "filetypes/OrvaneBinarySurfaceFile.h"
 
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "core/Surface.h"
 #include "filetypes/BinaryForms.h"
@@ -12,6 +17,7 @@
 #include "filetypes/InputCheck.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/ParallelRows.h"
 
 namespace orvane {
 namespace {
@@ -46,6 +52,79 @@ void ReplaceNaN(double* row, int cols) {
     for (int c = 0; c < cols; ++c) row[c] = row[c] != row[c] ? InvalidPixelValue : row[c];
 }
 
+// Prepares the statistics of the rows on a second thread while the payload inflates on the
+// first: each row goes to it once complete, and it replaces NaNs and adds the row's values in
+// row order, exactly as the one-thread loop does, so every figure is the same bit for bit.
+class RowStatsThread {
+public:
+    static constexpr int kRowsPerHandOver = 8;
+
+    RowStatsThread(ISurface& surface, Stats& stats, int rows, int cols)
+        : surface_(surface), stats_(stats), rows_(rows), cols_(cols) {
+        try {
+            thread_ = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~RowStatsThread() { Finish(); }
+    RowStatsThread(const RowStatsThread&) = delete;
+    RowStatsThread& operator=(const RowStatsThread&) = delete;
+
+    bool Started() const { return thread_.joinable(); }
+
+    // Rows [0, complete) hold their final heights and are not touched by the caller again.
+    void Complete(int complete) {
+        if (complete % kRowsPerHandOver != 0 && complete != rows_) return;
+        {
+            std::lock_guard lock(mutex_);
+            complete_ = complete;
+        }
+        wake_.notify_one();
+    }
+
+    // Waits for the rows handed over so far; the thread ends.
+    void Finish() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+private:
+    void Run() {
+        int done = 0;
+        for (;;) {
+            int complete;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return complete_ > done || closing_; });
+                complete = complete_;
+                if (complete == done) return;  // closing, nothing left
+            }
+            for (; done < complete; ++done) {
+                double* row = surface_.RowPtr(done);
+                ReplaceNaN(row, cols_);
+                stats_.AddValid(row, cols_, InvalidPixelValue);
+            }
+        }
+    }
+
+    ISurface& surface_;
+    Stats& stats_;
+    const int rows_, cols_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    int complete_ = 0;
+    bool closing_ = false;
+    std::thread thread_;
+};
+
+// Below this many heights the statistics are added on the reading thread.
+constexpr int64_t kStatsThreadHeights = int64_t{1} << 20;
+
 // Reads the whole payload into the surface. On failure `message` is the format's own message,
 // or empty when there is none (a wrong version, or a coder that has shown its own).
 bool ReadPayload(CCompressedFile& in, ISurface& surface, ILongOperation& op, std::string& message) {
@@ -71,13 +150,23 @@ bool ReadPayload(CCompressedFile& in, ISurface& surface, ILongOperation& op, std
     stats.Reset();
     stats.Reserve(static_cast<int64_t>(rows) * cols);
     const size_t rowBytes = static_cast<size_t>(cols) * sizeof(double);
+    std::optional<RowStatsThread> statsThread;
+    if (static_cast<int64_t>(rows) * cols >= kStatsThreadHeights && RowWorkerCount() >= 2) {
+        statsThread.emplace(surface, stats, rows, cols);
+        if (!statsThread->Started()) statsThread.reset();
+    }
     for (int r = 0; r < rows; ++r) {
         double* row = surface.RowPtr(r);
         if (in.Read(row, rowBytes) != rowBytes) return fail("Corrupt pixel data.");
-        ReplaceNaN(row, cols);
-        stats.AddValid(row, cols, InvalidPixelValue);
+        if (statsThread) {
+            statsThread->Complete(r + 1);
+        } else {
+            ReplaceNaN(row, cols);
+            stats.AddValid(row, cols, InvalidPixelValue);
+        }
         op.SetProgress(UnitPercent(r, rows));
     }
+    if (statsThread) statsThread->Finish();
 
     Transform2D transform = surface.GetTransform2D();
     Transform1D heightUnits = surface.GetTransform1D();

@@ -14,6 +14,7 @@
 #include "core/Surface.h"
 #include "filetypes/CompressedFile.h"
 #include "platform/Messages.h"
+#include "platform/ParallelRows.h"
 #include "support/TestSupport.h"
 
 namespace orvane {
@@ -173,6 +174,53 @@ TEST(OrvaneBinarySurfaceFile, ReadsBackEverythingWithStatisticsOfTheValidHeights
     for (double v : valid) squares += (v - mean) * (v - mean);
     EXPECT_NEAR(stats.Mean(), mean, 1e-14);
     EXPECT_NEAR(stats.Rms(), std::sqrt(squares / 5), 1e-14);
+    EXPECT_TRUE(sink.Messages().empty());
+}
+
+// Large grids get their statistics on a second thread while the heights inflate; every figure
+// must be the one-thread loop's, bit for bit, NaNs read as invalid on that thread too.
+TEST(OrvaneBinarySurfaceFile, StatisticsPreparedBesideTheInflateAreTheOneThreadOnesBitForBit) {
+    TempDir dir;
+    RecordingMessageSink sink;
+    OrvaneBinarySurfaceFile service;
+    NullLongOperation op;
+    const int rows = 1030, cols = 1024;  // past the size that starts the second thread
+    Surface original(rows, cols);
+    std::mt19937_64 rng(5);
+    std::normal_distribution<double> noise(0.0, 1e-3);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            original.Set(r, c, (r * 31 + c) % 97 == 0 ? InvalidPixelValue
+                               : (r + c) % 1001 == 0 ? std::numeric_limits<double>::quiet_NaN()
+                                                     : 1e3 + 1e-4 * r - 2e-4 * c + noise(rng));
+    ASSERT_TRUE(StoreThroughService(service, original, dir.File("big.srf"), op));
+
+    // The reference: the heights as loaded, summed on one thread, row after row.
+    std::vector<Stats> loaded(3);
+    for (int workers : {1, 2, 3}) {
+        SetRowWorkerCount(workers);
+        Surface s;
+        ASSERT_TRUE(LoadThroughService(service, s, dir.File("big.srf"), op));
+        loaded[static_cast<size_t>(workers - 1)] = s.GetStats();
+        Stats oneThread;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c)
+                if (std::isnan(original.Get(r, c))) {
+                    ASSERT_EQ(s.Get(r, c), InvalidPixelValue);
+                }
+            oneThread.AddValid(s.RowPtr(r), cols, InvalidPixelValue);
+        }
+        const Stats& got = s.GetStats();
+        EXPECT_EQ(got.count, oneThread.count) << workers;
+        EXPECT_EQ(got.sum, oneThread.sum) << workers;
+        EXPECT_EQ(got.sumSquares, oneThread.sumSquares) << workers;
+        EXPECT_EQ(got.offset, oneThread.offset) << workers;
+        EXPECT_EQ(got.min, oneThread.min) << workers;
+        EXPECT_EQ(got.max, oneThread.max) << workers;
+        EXPECT_TRUE(got.values == oneThread.values) << workers;
+    }
+    SetRowWorkerCount(0);
+    EXPECT_LT(loaded[0].count, rows * cols - 10000);
     EXPECT_TRUE(sink.Messages().empty());
 }
 
