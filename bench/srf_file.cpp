@@ -1,12 +1,15 @@
 // Loading and saving a 4096 × 4096 binary surface file against bare zlib on the same payload,
-// and the peak memory of loading it.
+// `orvane-cli info` on it, and the peak memory of loading it.
 //
 // Counters: "ratio" is the service's time over the bare zlib time measured in the same
-// iterations (goals: load ≤ 1.3, save ≤ 1.2); for loading, the reference inflates into a
-// buffer that is already in memory, and "ratio_fresh" compares with inflating into a buffer
-// allocated afresh, as a load must (the kernel zeroes and maps every new page). "rss_ratio" is
-// the peak resident memory of a fresh process that loads the file and takes its median, over
-// the raw height bytes (goal ≤ 2.5). Times are CPU times of this thread.
+// iterations, the median of the per-iteration ratios. Loading (goal ≤ 0.6 for `info`, which
+// loads and takes the median) is compared with inflating the file's coded bytes on one thread
+// into a buffer already in memory, and "ratio_fresh" with inflating into a buffer allocated
+// afresh, as a load must (the kernel clears and maps every new page). Saving (goal ≤ 0.4) is
+// compared with a default-level deflate of the payload into a buffer; "size_ratio" is the
+// coded size of the file over zlib's (goal ≤ 1.01). "rss_ratio" is the peak resident memory
+// of a fresh process that loads the file and takes its median, over the raw height bytes
+// (goal ≤ 2.5). Loading and saving use both cores, so times are wall-clock times.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -29,24 +32,15 @@
 #include "core/Surface.h"
 #include "filetypes/CompressedFile.h"
 #include "filetypes/OrvaneBinarySurfaceFile.h"
-
-extern char** environ;
+#include "ProcessTiming.h"
 
 namespace {
 
 using namespace orvane;
 
-// The machine is shared: time is taken as this thread's CPU time (user and system, so page
-// faults of fresh allocations count), which other processes do not inflate.
-struct CpuClock {
-    using time_point = double;
-    static double now() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-    }
-};
-using Clock = CpuClock;
+using Clock = bench::Clock;
+using bench::Median;
+using bench::Seconds;
 
 constexpr int kSide = 4096;
 constexpr double kRawHeightBytes = double(kSide) * kSide * sizeof(double);
@@ -161,25 +155,26 @@ void BM_LoadAgainstBareInflate(benchmark::State& state) {
     Surface reused;
     if (!service.Serialize(reused, FileRef{gFile, {}}, SerializeMode::Load, op)) std::abort();
     double load = 0, inflate = 0, freshInflate = 0, reload = 0, stream = 0;
+    std::vector<double> ratios, freshRatios;
     for (auto _ : state) {
-        double t0 = Clock::now();
+        const auto t0 = Clock::now();
         {
             Surface s;
             if (!service.Serialize(s, FileRef{gFile, {}}, SerializeMode::Load, op)) std::abort();
             benchmark::DoNotOptimize(s.GetStats().count);
         }
-        double t1 = Clock::now();
+        const auto t1 = Clock::now();
         BareInflate(d.coded, buffer);
         benchmark::DoNotOptimize(buffer.data());
-        double t2 = Clock::now();
+        const auto t2 = Clock::now();
         {
             std::unique_ptr<char[]> fresh(new char[d.payload.size()]);
             BareInflateInto(d.coded, fresh.get(), d.payload.size());
             benchmark::DoNotOptimize(fresh.get());
         }
-        double t3 = Clock::now();
+        const auto t3 = Clock::now();
         if (!service.Serialize(reused, FileRef{gFile, {}}, SerializeMode::Load, op)) std::abort();
-        double t4 = Clock::now();
+        const auto t4 = Clock::now();
         {
             auto in = CreateStreamForFile(gFile);
             if (!in->OpenRead(gFile)) std::abort();
@@ -188,26 +183,70 @@ void BM_LoadAgainstBareInflate(benchmark::State& state) {
                 in->Read(buffer.data() + at, std::min(rowBytes, buffer.size() - at));
             in->Close();
         }
-        double t5 = Clock::now();
-        load += t1 - t0;
-        inflate += t2 - t1;
-        freshInflate += t3 - t2;
-        reload += t4 - t3;
-        stream += t5 - t4;
-        state.SetIterationTime(t1 - t0);
+        const auto t5 = Clock::now();
+        load += Seconds(t0, t1);
+        inflate += Seconds(t1, t2);
+        freshInflate += Seconds(t2, t3);
+        reload += Seconds(t3, t4);
+        stream += Seconds(t4, t5);
+        ratios.push_back(Seconds(t0, t1) / Seconds(t1, t2));
+        freshRatios.push_back(Seconds(t0, t1) / Seconds(t2, t3));
+        state.SetIterationTime(Seconds(t0, t1));
     }
     double n = double(state.iterations());
     state.counters["load_ms"] = 1000 * load / n;
     state.counters["inflate_ms"] = 1000 * inflate / n;
-    state.counters["ratio"] = load / inflate;
+    state.counters["ratio"] = Median(ratios);
     state.counters["fresh_inflate_ms"] = 1000 * freshInflate / n;
-    state.counters["ratio_fresh"] = load / freshInflate;
+    state.counters["ratio_fresh"] = Median(freshRatios);
     state.counters["reload_ms"] = 1000 * reload / n;
     state.counters["ratio_reload"] = reload / inflate;
     state.counters["stream_ms"] = 1000 * stream / n;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.payload.size()));
 }
 BENCHMARK(BM_LoadAgainstBareInflate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// `orvane-cli info` (a fresh process that loads the file and prints its statistics, median
+// included) against a bare one-thread zlib inflate of the file's coded bytes, into a buffer
+// already in memory and into a fresh one.
+void BM_InfoAgainstBareInflate(benchmark::State& state) {
+    Fixture& d = Data();
+    const std::string cli = bench::SiblingProgram("orvane-cli");
+    std::string buffer(d.payload.size(), '\0');
+    BareInflate(d.coded, buffer);
+    double info = 0, inflate = 0, freshInflate = 0;
+    std::vector<double> ratios, freshRatios;
+    for (auto _ : state) {
+        const double i = bench::RunProgram({cli, "info", gFile});
+        if (i < 0) {
+            state.SkipWithError("orvane-cli info failed");
+            return;
+        }
+        const auto t1 = Clock::now();
+        BareInflate(d.coded, buffer);
+        benchmark::DoNotOptimize(buffer.data());
+        const auto t2 = Clock::now();
+        {
+            std::unique_ptr<char[]> fresh(new char[d.payload.size()]);
+            BareInflateInto(d.coded, fresh.get(), d.payload.size());
+            benchmark::DoNotOptimize(fresh.get());
+        }
+        const auto t3 = Clock::now();
+        info += i;
+        inflate += Seconds(t1, t2);
+        freshInflate += Seconds(t2, t3);
+        ratios.push_back(i / Seconds(t1, t2));
+        freshRatios.push_back(i / Seconds(t2, t3));
+        state.SetIterationTime(i);
+    }
+    const double n = double(state.iterations());
+    state.counters["info_ms"] = 1000 * info / n;
+    state.counters["inflate_ms"] = 1000 * inflate / n;
+    state.counters["fresh_inflate_ms"] = 1000 * freshInflate / n;
+    state.counters["ratio"] = Median(ratios);
+    state.counters["ratio_fresh"] = Median(freshRatios);
+}
+BENCHMARK(BM_InfoAgainstBareInflate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // (c) against (d): the surface stored through the service (file written and closed) against
 // deflating the same payload, default level, into a buffer.
@@ -219,22 +258,27 @@ void BM_SaveAgainstBareDeflate(benchmark::State& state) {
     std::string target = gFolder + "/saved.srf";
     double save = 0, deflate = 0;
     size_t bareSize = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        double t0 = Clock::now();
+        const auto t0 = Clock::now();
         if (!service.Serialize(*d.surface, FileRef{target, {}}, SerializeMode::Store, op))
             std::abort();
-        double t1 = Clock::now();
+        const auto t1 = Clock::now();
         bareSize = BareDeflate(d.payload, out);
         benchmark::DoNotOptimize(out.data());
-        double t2 = Clock::now();
-        save += t1 - t0;
-        deflate += t2 - t1;
-        state.SetIterationTime(t1 - t0);
+        const auto t2 = Clock::now();
+        save += Seconds(t0, t1);
+        deflate += Seconds(t1, t2);
+        ratios.push_back(Seconds(t0, t1) / Seconds(t1, t2));
+        state.SetIterationTime(Seconds(t0, t1));
     }
+    const double savedCoded = double(std::filesystem::file_size(target) - kContainerHeaderSize);
     state.counters["save_ms"] = 1000 * save / state.iterations();
     state.counters["deflate_ms"] = 1000 * deflate / state.iterations();
-    state.counters["ratio"] = save / deflate;
-    state.counters["coded_MB"] = double(bareSize) / 1e6;
+    state.counters["ratio"] = Median(ratios);
+    state.counters["coded_MB"] = savedCoded / 1e6;
+    state.counters["zlib_MB"] = double(bareSize) / 1e6;
+    state.counters["size_ratio"] = savedCoded / double(bareSize);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.payload.size()));
 }
 BENCHMARK(BM_SaveAgainstBareDeflate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,6 +1,10 @@
 // Reading and writing the binary surface file ".srf".
 #include "filetypes/OrvaneBinarySurfaceFile.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <bit>
 #include <condition_variable>
 #include <cstdint>
@@ -61,6 +65,9 @@ public:
 
     RowStatsThread(ISurface& surface, Stats& stats, int rows, int cols)
         : surface_(surface), stats_(stats), rows_(rows), cols_(cols) {
+        const auto pageMask = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE)) - 1;
+        prefaulted_ = reinterpret_cast<uintptr_t>(surface.RowPtr(0)) & ~pageMask;
+        storageEnd_ = reinterpret_cast<uintptr_t>(surface.RowPtr(rows - 1) + cols);
         try {
             thread_ = std::thread([this] { Run(); });
         } catch (const std::system_error&) {
@@ -94,9 +101,29 @@ public:
     }
 
 private:
+    // Fresh memory is cleared by the kernel on its first touch, which on large grids costs
+    // about a third of the inflating. The pages of the rows ahead of the inflater are faulted
+    // in here instead (without writing to them, so this never races with the rows' bytes).
+    void PrefaultAhead(int complete) {
+        if (!prefault_) return;
+        const uintptr_t rowBytes = static_cast<uintptr_t>(cols_) * sizeof(double);
+        const uintptr_t want =
+            std::min(storageEnd_, reinterpret_cast<uintptr_t>(surface_.RowPtr(0)) +
+                                      static_cast<uintptr_t>(complete) * rowBytes + kPrefaultLead);
+        while (prefaulted_ < want) {
+            const uintptr_t step = std::min<uintptr_t>(kPrefaultStep, storageEnd_ - prefaulted_);
+            if (::madvise(reinterpret_cast<void*>(prefaulted_), step, MADV_POPULATE_WRITE) != 0) {
+                prefault_ = false;  // a kernel without it: the inflater takes the faults
+                return;
+            }
+            prefaulted_ += step;
+        }
+    }
+
     void Run() {
         int done = 0;
         for (;;) {
+            PrefaultAhead(done);
             int complete;
             {
                 std::unique_lock lock(mutex_);
@@ -115,6 +142,10 @@ private:
     ISurface& surface_;
     Stats& stats_;
     const int rows_, cols_;
+    static constexpr uintptr_t kPrefaultStep = uintptr_t{2} << 20;
+    static constexpr uintptr_t kPrefaultLead = uintptr_t{16} << 20;
+    uintptr_t prefaulted_ = 0, storageEnd_ = 0;
+    bool prefault_ = true;
     std::mutex mutex_;
     std::condition_variable wake_;
     int complete_ = 0;
