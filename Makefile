@@ -2,7 +2,8 @@
 # `build/` is the optimised build that `make run` and `make bench` use;
 # `build-asan/` is the sanitizer build that `make test` runs the tests in; `build-tsan/` the
 # thread-sanitizer build of the tests of code that runs on several threads: the documents
-# (image lists load on worker threads) and the plots (bitmaps render in bands).
+# (image lists load on worker threads), the plots (bitmaps render in bands) and the container
+# files (pieces deflate on several threads, statistics are added beside the inflate).
 
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
@@ -32,7 +33,7 @@ build-tsan/build.ninja: CMakeLists.txt
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_TSAN=ON -DORVANE_BENCHMARKS=OFF
 
 build-tsan: deps build-tsan/build.ninja
-	cmake --build build-tsan -j $(JOBS) --target test_app test_display
+	cmake --build build-tsan -j $(JOBS) --target test_app test_display test_filetypes
 
 run: deps build/build.ninja
 	cmake --build build -j $(JOBS) --target orvane orvane-h5read
@@ -45,6 +46,8 @@ test: build-asan tsan
 tsan: build-tsan
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build-tsan/bin/test_app
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build-tsan/bin/test_display
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build-tsan/bin/test_filetypes \
+	  --gtest_filter='ZlibFile*:ZlibPieces*:OrvaneBinarySurfaceFile*:OrvaneImageFile*'
 
 bench: build
 	@for b in $$(ls build/bin/bench_* | grep -v bench_program); do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done

@@ -116,6 +116,34 @@ void Stats::AddValid(const double* x, int64_t n, double skip) {
     sorted = false;
 }
 
+void Stats::AddValidSums(const double* x, int64_t n, double skip, double* scratch) {
+    int64_t i = 0;
+    // The first value sets the offset, as Add does.
+    while (count == 0 && i < n) {
+        const double v = x[i++];
+        if (v == skip) continue;
+        max = min = offset = v;
+        ++count;
+        const double d = v - offset;
+        sum += d;
+        sumSquares += d * d;
+    }
+    // The valid values packed as AddValid packs them, so that the sums are its sums.
+    size_t written = 0;
+    for (; i < n; ++i) {
+        const double v = x[i];
+        scratch[written] = v;
+        written += v != skip;
+    }
+    const PackedSums part = SumPacked(scratch, written, offset, max, min);
+    sum += part.sum;
+    sumSquares += part.squares;
+    max = part.max;
+    min = part.min;
+    count += static_cast<int32_t>(written);
+    sorted = false;
+}
+
 void Stats::AddValidRows(const double* data, int rows, int cols, size_t stride, double skip,
                          int workers) {
     int r = 0;
@@ -301,6 +329,11 @@ double Stats::StdError() const {
 
 void Stats::ComputePercentiles() {
     if (sorted) return;
+    SortValues(values.data(), static_cast<int64_t>(values.size()));
+    CachePercentiles();
+}
+
+void Stats::CachePercentiles() {
     // The values are the truth: a record whose count was set by hand past its values must not
     // index beyond them.
     int32_t n = static_cast<int32_t>(std::min<int64_t>(count, static_cast<int64_t>(values.size())));
@@ -320,7 +353,6 @@ void Stats::ComputePercentiles() {
         low = n / 2;
         high = n / 2 - 1;
     }
-    SortValues(values.data(), static_cast<int64_t>(values.size()));
     const double* v = values.data();
     percentileIndices = {i5, i25, low, high, i75, i95};
     for (int k = 0; k < 6; ++k) orderStatistics[k] = v[percentileIndices[k]];
@@ -776,6 +808,86 @@ void SortValues(double* values, int64_t n, int workers) {
 
 void SortValues(double* values, int64_t n) {
     SortValues(values, n, RowWorkerCount());
+}
+
+void Stats::FillSortedValues(const double* data, int rows, int cols, size_t stride, double skip,
+                             int workers) {
+    auto row = [&](int r) { return data + static_cast<size_t>(r) * stride; };
+    auto rowOrder = [&] {
+        values.clear();
+        for (int r = 0; r < rows; ++r)
+            for (const double* v = row(r); v != row(r) + cols; ++v)
+                if (*v != skip) values.push_back(*v);
+        ComputePercentiles();
+    };
+    // Few values, values without a linear scale (NaNs and infinities make the sums or the
+    // extremes non-finite) and values all equal go the usual way.
+    if (count < kParallelSortValues || !std::isfinite(sum) || !std::isfinite(sumSquares) ||
+        !std::isfinite(min) || !std::isfinite(max) || !(min < max) || rows <= 0 || cols <= 0) {
+        rowOrder();
+        return;
+    }
+    constexpr int kBuckets = 4096;
+    constexpr int kMinRowsPerThread = 16;
+    const double mn = min, scale = kBuckets / (max - min);
+    if (!std::isfinite(scale)) {
+        rowOrder();
+        return;
+    }
+    const int threads = std::clamp(rows / kMinRowsPerThread, 1, std::max(workers, 1));
+    auto digit = [mn, scale](double v) {
+        const double f = (v - mn) * scale;
+        return f < kBuckets - 1 ? static_cast<int>(f) : kBuckets - 1;
+    };
+    // Each thread counts the values of its rows per bucket, then writes them into its own part
+    // of each bucket: thread t's part follows those of the threads before it.
+    std::vector<std::array<int64_t, kBuckets>> counts(static_cast<size_t>(threads));
+    ParallelRows(rows, kMinRowsPerThread, threads, [&](int t, int begin, int end) {
+        auto& c = counts[static_cast<size_t>(t)];
+        c.fill(0);
+        for (int r = begin; r < end; ++r)
+            for (const double* v = row(r); v != row(r) + cols; ++v)
+                if (*v != skip) ++c[static_cast<size_t>(digit(*v))];
+    });
+    std::vector<int64_t> start(kBuckets + 1, 0);
+    for (int b = 0; b < kBuckets; ++b) {
+        start[b + 1] = start[b];
+        for (const auto& c : counts) start[b + 1] += c[static_cast<size_t>(b)];
+    }
+    // The grid must hold the values these statistics were made of; and values crowded into
+    // few buckets (a far outlier stretching the scale) are better sorted as a whole.
+    int64_t largest = 0;
+    for (int b = 0; b < kBuckets; ++b) largest = std::max(largest, start[b + 1] - start[b]);
+    if (start[kBuckets] != count || largest > count / 8) {
+        rowOrder();
+        return;
+    }
+    for (int b = 0; b < kBuckets; ++b) {
+        int64_t at = start[b];
+        for (auto& c : counts) {
+            const int64_t n = c[static_cast<size_t>(b)];
+            c[static_cast<size_t>(b)] = at;
+            at += n;
+        }
+    }
+    values.resize(static_cast<size_t>(count));
+    double* const out = values.data();
+    ParallelRows(rows, kMinRowsPerThread, threads, [&](int t, int begin, int end) {
+        auto& next = counts[static_cast<size_t>(t)];
+        for (int r = begin; r < end; ++r)
+            for (const double* v = row(r); v != row(r) + cols; ++v)
+                if (*v != skip) out[next[static_cast<size_t>(digit(*v))]++] = *v;
+    });
+    std::atomic<int> taken{0};
+    ParallelRows(workers, 1, workers, [&](int, int, int) {
+        BucketSorter sorter(kScratchValues);
+        for (int b = taken++; b < kBuckets; b = taken++) {
+            const int64_t size = start[b + 1] - start[b];
+            if (size > 1) sorter.Sort(out + start[b], size, 1);
+        }
+    });
+    NegativeZerosFirst(out, count);
+    CachePercentiles();
 }
 
 }  // namespace orvane

@@ -51,6 +51,17 @@ public:
     // threads.
     void AddValidRows(const double* data, int rows, int cols, size_t stride, double skip,
                       int workers);
+    // The count, sums and extremes that AddValid gives, bit for bit, without keeping the values
+    // (a reader that fills them afterwards with FillSortedValues). `scratch` has room for n.
+    void AddValidSums(const double* x, int64_t n, double skip, double* scratch);
+    // Replaces the values with the valid values of a grid of rows × cols values (row i at
+    // data + i·stride), sorted as SortValues sorts them, and caches the percentiles; the count,
+    // sums and extremes must already be the grid's (AddValid or AddValidSums row by row) and
+    // stay as they are. Each value is written once, straight into its value bucket, and the
+    // buckets are then sorted, on up to `workers` threads: much faster than adding the values
+    // in row order and sorting them afterwards.
+    void FillSortedValues(const double* data, int rows, int cols, size_t stride, double skip,
+                          int workers);
     void Reset();
     // Makes room for n values without changing anything else (a reader that knows its size).
     void Reserve(int64_t n);
@@ -80,6 +91,8 @@ public:
 
 private:
     void ComputePercentiles();
+    // Caches the percentiles of values already sorted.
+    void CachePercentiles();
 };
 
 // The statistics of a grid whose rows are made on several threads: the thread that makes a

@@ -14,6 +14,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "core/Surface.h"
 #include "filetypes/BinaryForms.h"
@@ -57,8 +58,9 @@ void ReplaceNaN(double* row, int cols) {
 }
 
 // Prepares the statistics of the rows on a second thread while the payload inflates on the
-// first: each row goes to it once complete, and it replaces NaNs and adds the row's values in
-// row order, exactly as the one-thread loop does, so every figure is the same bit for bit.
+// first: each row goes to it once complete, and it replaces NaNs and adds the row's count,
+// sums and extremes in row order, exactly as the one-thread loop does, so every figure is the
+// same bit for bit. The values themselves are filled in sorted once every row is there.
 class RowStatsThread {
 public:
     static constexpr int kRowsPerHandOver = 8;
@@ -68,6 +70,9 @@ public:
         const auto pageMask = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE)) - 1;
         prefaulted_ = reinterpret_cast<uintptr_t>(surface.RowPtr(0)) & ~pageMask;
         storageEnd_ = reinterpret_cast<uintptr_t>(surface.RowPtr(rows - 1) + cols);
+        valuesFaulted_ = reinterpret_cast<uintptr_t>(stats.values.data()) & ~pageMask;
+        valuesEnd_ = reinterpret_cast<uintptr_t>(stats.values.data() + stats.values.capacity());
+        scratch_.resize(static_cast<size_t>(cols));
         try {
             thread_ = std::thread([this] { Run(); });
         } catch (const std::system_error&) {
@@ -104,19 +109,26 @@ private:
     // Fresh memory is cleared by the kernel on its first touch, which on large grids costs
     // about a third of the inflating. The pages of the rows ahead of the inflater are faulted
     // in here instead (without writing to them, so this never races with the rows' bytes).
+    // The values' block is faulted in as far as the valid heights so far need, for the sorted
+    // fill at the end.
     void PrefaultAhead(int complete) {
         if (!prefault_) return;
         const uintptr_t rowBytes = static_cast<uintptr_t>(cols_) * sizeof(double);
-        const uintptr_t want =
-            std::min(storageEnd_, reinterpret_cast<uintptr_t>(surface_.RowPtr(0)) +
-                                      static_cast<uintptr_t>(complete) * rowBytes + kPrefaultLead);
-        while (prefaulted_ < want) {
-            const uintptr_t step = std::min<uintptr_t>(kPrefaultStep, storageEnd_ - prefaulted_);
-            if (::madvise(reinterpret_cast<void*>(prefaulted_), step, MADV_POPULATE_WRITE) != 0) {
-                prefault_ = false;  // a kernel without it: the inflater takes the faults
-                return;
-            }
-            prefaulted_ += step;
+        Populate(prefaulted_, storageEnd_,
+                 reinterpret_cast<uintptr_t>(surface_.RowPtr(0)) +
+                     static_cast<uintptr_t>(complete) * rowBytes + kPrefaultLead);
+        Populate(valuesFaulted_, valuesEnd_,
+                 reinterpret_cast<uintptr_t>(stats_.values.data()) +
+                     static_cast<uintptr_t>(stats_.count) * sizeof(double) + kPrefaultLead / 4);
+    }
+
+    void Populate(uintptr_t& done, uintptr_t end, uintptr_t want) {
+        want = std::min(want, end);
+        while (prefault_ && done < want) {
+            const uintptr_t step = std::min<uintptr_t>(kPrefaultStep, end - done);
+            if (::madvise(reinterpret_cast<void*>(done), step, MADV_POPULATE_WRITE) != 0)
+                prefault_ = false;  // a kernel without it: the first touch takes the faults
+            done += step;
         }
     }
 
@@ -134,7 +146,7 @@ private:
             for (; done < complete; ++done) {
                 double* row = surface_.RowPtr(done);
                 ReplaceNaN(row, cols_);
-                stats_.AddValid(row, cols_, InvalidPixelValue);
+                stats_.AddValidSums(row, cols_, InvalidPixelValue, scratch_.data());
             }
         }
     }
@@ -144,7 +156,8 @@ private:
     const int rows_, cols_;
     static constexpr uintptr_t kPrefaultStep = uintptr_t{2} << 20;
     static constexpr uintptr_t kPrefaultLead = uintptr_t{16} << 20;
-    uintptr_t prefaulted_ = 0, storageEnd_ = 0;
+    uintptr_t prefaulted_ = 0, storageEnd_ = 0, valuesFaulted_ = 0, valuesEnd_ = 0;
+    std::vector<double> scratch_;
     bool prefault_ = true;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -197,7 +210,13 @@ bool ReadPayload(CCompressedFile& in, ISurface& surface, ILongOperation& op, std
         }
         op.SetProgress(UnitPercent(r, rows));
     }
-    if (statsThread) statsThread->Finish();
+    if (statsThread) {
+        statsThread->Finish();
+        const size_t stride = rows > 1 ? static_cast<size_t>(surface.RowPtr(1) - surface.RowPtr(0))
+                                       : static_cast<size_t>(cols);
+        stats.FillSortedValues(surface.RowPtr(0), rows, cols, stride, InvalidPixelValue,
+                               RowWorkerCount());
+    }
 
     Transform2D transform = surface.GetTransform2D();
     Transform1D heightUnits = surface.GetTransform1D();

@@ -191,5 +191,52 @@ TEST(StatsSortTest, PercentilesOfManyValuesAreThoseOfTheStdSortedValues) {
     EXPECT_TRUE(std::is_sorted(s.values.begin(), s.values.end()));
 }
 
+// The values of every class laid out as a grid with invalid pixels and a wider stride: the
+// sums and extremes added without the values, then the values filled in sorted, give every
+// figure and every value of adding the rows in order and sorting, bit for bit.
+TEST(StatsSortTest, ValuesFilledSortedFromAGridAreTheSortedRowOrderOnes) {
+    constexpr double kSkip = -1.7e308;
+    constexpr int kCols = 600;
+    constexpr size_t kStride = kCols + 8;
+    for (size_t n : {size_t{1000}, kLarge}) {
+        for (const Case& c : Cases(n)) {
+            const int rows = static_cast<int>((n + kCols - 1) / kCols);
+            std::vector<double> grid(static_cast<size_t>(rows) * kStride, kSkip);
+            for (size_t i = 0; i < n; ++i) {
+                // Every eleventh place stays invalid; the values move on past it.
+                const size_t at = (i / kCols) * kStride + i % kCols;
+                grid[at] = i % 11 == 5 ? kSkip : c.values[i];
+            }
+            Stats expected;
+            for (int r = 0; r < rows; ++r)
+                expected.AddValid(grid.data() + static_cast<size_t>(r) * kStride, kCols, kSkip);
+            const std::array<double, 5> percentiles = expected.Percentiles();
+            for (int workers : {1, 2, 3}) {
+                Stats s;
+                s.Reserve(static_cast<int64_t>(n));
+                std::vector<double> scratch(kCols);
+                for (int r = 0; r < rows; ++r)
+                    s.AddValidSums(grid.data() + static_cast<size_t>(r) * kStride, kCols, kSkip,
+                                   scratch.data());
+                s.FillSortedValues(grid.data(), rows, kCols, kStride, kSkip, workers);
+                const std::string where =
+                    c.name + ", " + std::to_string(n) + " values, " + std::to_string(workers);
+                EXPECT_EQ(Bits({s.sum, s.sumSquares, s.min, s.max, s.offset}),
+                          Bits({expected.sum, expected.sumSquares, expected.min, expected.max,
+                                expected.offset}))
+                    << where;
+                EXPECT_EQ(s.count, expected.count) << where;
+                EXPECT_TRUE(Bits({s.values.begin(), s.values.end()}) ==
+                            Bits({expected.values.begin(), expected.values.end()}))
+                    << where;
+                EXPECT_TRUE(Bits({percentiles.begin(), percentiles.end()}) ==
+                            Bits({s.percentileValues.begin(), s.percentileValues.end()}))
+                    << where;
+                EXPECT_TRUE(s.sorted) << where;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvane

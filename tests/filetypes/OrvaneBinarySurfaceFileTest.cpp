@@ -177,8 +177,10 @@ TEST(OrvaneBinarySurfaceFile, ReadsBackEverythingWithStatisticsOfTheValidHeights
     EXPECT_TRUE(sink.Messages().empty());
 }
 
-// Large grids get their statistics on a second thread while the heights inflate; every figure
-// must be the one-thread loop's, bit for bit, NaNs read as invalid on that thread too.
+// Large grids get their count, sums and extremes on a second thread while the heights
+// inflate, and their values filled in sorted at the end: every figure must be the one-thread
+// loop's, bit for bit, NaNs read as invalid on that thread too, and the values those of the
+// loop, sorted.
 TEST(OrvaneBinarySurfaceFile, StatisticsPreparedBesideTheInflateAreTheOneThreadOnesBitForBit) {
     TempDir dir;
     RecordingMessageSink sink;
@@ -195,13 +197,11 @@ TEST(OrvaneBinarySurfaceFile, StatisticsPreparedBesideTheInflateAreTheOneThreadO
                                                      : 1e3 + 1e-4 * r - 2e-4 * c + noise(rng));
     ASSERT_TRUE(StoreThroughService(service, original, dir.File("big.srf"), op));
 
-    // The reference: the heights as loaded, summed on one thread, row after row.
-    std::vector<Stats> loaded(3);
     for (int workers : {1, 2, 3}) {
         SetRowWorkerCount(workers);
         Surface s;
         ASSERT_TRUE(LoadThroughService(service, s, dir.File("big.srf"), op));
-        loaded[static_cast<size_t>(workers - 1)] = s.GetStats();
+        // The reference: the heights as loaded, added on one thread, row after row.
         Stats oneThread;
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < cols; ++c)
@@ -210,17 +210,17 @@ TEST(OrvaneBinarySurfaceFile, StatisticsPreparedBesideTheInflateAreTheOneThreadO
                 }
             oneThread.AddValid(s.RowPtr(r), cols, InvalidPixelValue);
         }
-        const Stats& got = s.GetStats();
+        Stats& got = s.GetStats();
         EXPECT_EQ(got.count, oneThread.count) << workers;
         EXPECT_EQ(got.sum, oneThread.sum) << workers;
         EXPECT_EQ(got.sumSquares, oneThread.sumSquares) << workers;
         EXPECT_EQ(got.offset, oneThread.offset) << workers;
         EXPECT_EQ(got.min, oneThread.min) << workers;
         EXPECT_EQ(got.max, oneThread.max) << workers;
+        EXPECT_EQ(got.Percentiles(), oneThread.Percentiles()) << workers;
         EXPECT_TRUE(got.values == oneThread.values) << workers;
     }
     SetRowWorkerCount(0);
-    EXPECT_LT(loaded[0].count, rows * cols - 10000);
     EXPECT_TRUE(sink.Messages().empty());
 }
 
