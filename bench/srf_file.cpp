@@ -29,10 +29,10 @@
 #include <sstream>
 #include <string>
 
+#include "ProcessTiming.h"
 #include "core/Surface.h"
 #include "filetypes/CompressedFile.h"
 #include "filetypes/OrvaneBinarySurfaceFile.h"
-#include "ProcessTiming.h"
 
 namespace {
 

@@ -362,8 +362,7 @@ bool CZLIBFile::OpenWrite(const std::string& path) {
 bool CZLIBFile::Write(const void* buffer, size_t n) {
     if (mode_ != Mode::Writing || failed_) return false;
     if (!pieces_->Write(static_cast<const uint8_t*>(buffer), n)) {
-        if (pieces_->CodeError() != 0)
-            ShowMessage(Format("write error: %d", pieces_->CodeError()));
+        if (pieces_->CodeError() != 0) ShowMessage(Format("write error: %d", pieces_->CodeError()));
         failed_ = true;
         return false;
     }

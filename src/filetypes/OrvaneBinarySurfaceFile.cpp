@@ -58,15 +58,16 @@ void ReplaceNaN(double* row, int cols) {
 }
 
 // Prepares the statistics of the rows on a second thread while the payload inflates on the
-// first: each row goes to it once complete, and it replaces NaNs and adds the row's count,
-// sums and extremes in row order, exactly as the one-thread loop does, so every figure is the
-// same bit for bit. The values themselves are filled in sorted once every row is there.
+// first: each row goes to it once complete, and it replaces NaNs and adds the row's values in
+// row order, exactly as the one-thread loop does, so every figure is the same bit for bit.
+// With `fillSorted` it adds only the count, sums and extremes, and the values are filled in
+// sorted once every row is there.
 class RowStatsThread {
 public:
     static constexpr int kRowsPerHandOver = 8;
 
-    RowStatsThread(ISurface& surface, Stats& stats, int rows, int cols)
-        : surface_(surface), stats_(stats), rows_(rows), cols_(cols) {
+    RowStatsThread(ISurface& surface, Stats& stats, int rows, int cols, bool fillSorted)
+        : surface_(surface), stats_(stats), rows_(rows), cols_(cols), fillSorted_(fillSorted) {
         const auto pageMask = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE)) - 1;
         prefaulted_ = reinterpret_cast<uintptr_t>(surface.RowPtr(0)) & ~pageMask;
         storageEnd_ = reinterpret_cast<uintptr_t>(surface.RowPtr(rows - 1) + cols);
@@ -146,7 +147,10 @@ private:
             for (; done < complete; ++done) {
                 double* row = surface_.RowPtr(done);
                 ReplaceNaN(row, cols_);
-                stats_.AddValidSums(row, cols_, InvalidPixelValue, scratch_.data());
+                if (fillSorted_)
+                    stats_.AddValidSums(row, cols_, InvalidPixelValue, scratch_.data());
+                else
+                    stats_.AddValid(row, cols_, InvalidPixelValue);
             }
         }
     }
@@ -154,6 +158,7 @@ private:
     ISurface& surface_;
     Stats& stats_;
     const int rows_, cols_;
+    const bool fillSorted_;
     static constexpr uintptr_t kPrefaultStep = uintptr_t{2} << 20;
     static constexpr uintptr_t kPrefaultLead = uintptr_t{16} << 20;
     uintptr_t prefaulted_ = 0, storageEnd_ = 0, valuesFaulted_ = 0, valuesEnd_ = 0;
@@ -168,6 +173,11 @@ private:
 
 // Below this many heights the statistics are added on the reading thread.
 constexpr int64_t kStatsThreadHeights = int64_t{1} << 20;
+// From this many heights on, the values are filled in sorted as the load ends: a map this large
+// is opened to be looked at, and its percentiles are wanted at once (the colour bar's box plot,
+// the status bar, `info`); smaller ones, often read by the dozen for a batch, sort only when
+// asked.
+constexpr int64_t kSortedFillHeights = int64_t{1} << 22;
 
 // Reads the whole payload into the surface. On failure `message` is the format's own message,
 // or empty when there is none (a wrong version, or a coder that has shown its own).
@@ -195,8 +205,10 @@ bool ReadPayload(CCompressedFile& in, ISurface& surface, ILongOperation& op, std
     stats.Reserve(static_cast<int64_t>(rows) * cols);
     const size_t rowBytes = static_cast<size_t>(cols) * sizeof(double);
     std::optional<RowStatsThread> statsThread;
-    if (static_cast<int64_t>(rows) * cols >= kStatsThreadHeights && RowWorkerCount() >= 2) {
-        statsThread.emplace(surface, stats, rows, cols);
+    const int64_t heights = static_cast<int64_t>(rows) * cols;
+    const bool fillSorted = heights >= kSortedFillHeights;
+    if (heights >= kStatsThreadHeights && RowWorkerCount() >= 2) {
+        statsThread.emplace(surface, stats, rows, cols, fillSorted);
         if (!statsThread->Started()) statsThread.reset();
     }
     for (int r = 0; r < rows; ++r) {
@@ -210,12 +222,14 @@ bool ReadPayload(CCompressedFile& in, ISurface& surface, ILongOperation& op, std
         }
         op.SetProgress(UnitPercent(r, rows));
     }
-    if (statsThread) {
+    if (statsThread && fillSorted) {
         statsThread->Finish();
         const size_t stride = rows > 1 ? static_cast<size_t>(surface.RowPtr(1) - surface.RowPtr(0))
                                        : static_cast<size_t>(cols);
         stats.FillSortedValues(surface.RowPtr(0), rows, cols, stride, InvalidPixelValue,
                                RowWorkerCount());
+    } else if (statsThread) {
+        statsThread->Finish();
     }
 
     Transform2D transform = surface.GetTransform2D();

@@ -101,8 +101,7 @@ bool Store(IImage& image, const FileRef& file, ILongOperation& op) {
              out.Close();
         // The coder writes the file in large pieces: the bitmap may reach the disk only when
         // the file is completed, and the error number is the one kept at the failed write.
-        if (!ok && out.OsWriteError() != 0)
-            message = OsErrorMessage(file.path, out.OsWriteError());
+        if (!ok && out.OsWriteError() != 0) message = OsErrorMessage(file.path, out.OsWriteError());
     }
     op.End();
     if (!ok) {

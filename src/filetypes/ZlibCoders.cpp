@@ -47,8 +47,7 @@ FastInflater::FastInflater() : state_(std::make_unique<State>()) {
 
 FastInflater::~FastInflater() = default;
 
-FastInflater::Status FastInflater::Read(BlockReader& in, uint8_t* out, size_t n,
-                                        size_t& produced) {
+FastInflater::Status FastInflater::Read(BlockReader& in, uint8_t* out, size_t n, size_t& produced) {
     inflate_state& s = state_->s;
     produced = 0;
     bool inputEnded = false;

@@ -186,39 +186,42 @@ TEST(OrvaneBinarySurfaceFile, StatisticsPreparedBesideTheInflateAreTheOneThreadO
     RecordingMessageSink sink;
     OrvaneBinarySurfaceFile service;
     NullLongOperation op;
-    const int rows = 1030, cols = 1024;  // past the size that starts the second thread
-    Surface original(rows, cols);
-    std::mt19937_64 rng(5);
-    std::normal_distribution<double> noise(0.0, 1e-3);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            original.Set(r, c, (r * 31 + c) % 97 == 0 ? InvalidPixelValue
-                               : (r + c) % 1001 == 0 ? std::numeric_limits<double>::quiet_NaN()
-                                                     : 1e3 + 1e-4 * r - 2e-4 * c + noise(rng));
-    ASSERT_TRUE(StoreThroughService(service, original, dir.File("big.srf"), op));
-
-    for (int workers : {1, 2, 3}) {
-        SetRowWorkerCount(workers);
-        Surface s;
-        ASSERT_TRUE(LoadThroughService(service, s, dir.File("big.srf"), op));
-        // The reference: the heights as loaded, added on one thread, row after row.
-        Stats oneThread;
-        for (int r = 0; r < rows; ++r) {
+    // Past the size that starts the second thread; past the one that fills the values sorted.
+    for (const auto& [rows, cols] : {std::pair{1030, 1024}, std::pair{2049, 2048}}) {
+        Surface original(rows, cols);
+        std::mt19937_64 rng(5);
+        std::normal_distribution<double> noise(0.0, 1e-3);
+        for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c)
-                if (std::isnan(original.Get(r, c))) {
-                    ASSERT_EQ(s.Get(r, c), InvalidPixelValue);
-                }
-            oneThread.AddValid(s.RowPtr(r), cols, InvalidPixelValue);
+                original.Set(r, c,
+                             (r * 31 + c) % 97 == 0 ? InvalidPixelValue
+                             : (r + c) % 1001 == 0  ? std::numeric_limits<double>::quiet_NaN()
+                                                    : 1e3 + 1e-4 * r - 2e-4 * c + noise(rng));
+        ASSERT_TRUE(StoreThroughService(service, original, dir.File("big.srf"), op));
+
+        for (int workers : {1, 2, 3}) {
+            SetRowWorkerCount(workers);
+            Surface s;
+            ASSERT_TRUE(LoadThroughService(service, s, dir.File("big.srf"), op));
+            // The reference: the heights as loaded, added on one thread, row after row.
+            Stats oneThread;
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < cols; ++c)
+                    if (std::isnan(original.Get(r, c))) {
+                        ASSERT_EQ(s.Get(r, c), InvalidPixelValue);
+                    }
+                oneThread.AddValid(s.RowPtr(r), cols, InvalidPixelValue);
+            }
+            Stats& got = s.GetStats();
+            EXPECT_EQ(got.count, oneThread.count) << workers;
+            EXPECT_EQ(got.sum, oneThread.sum) << workers;
+            EXPECT_EQ(got.sumSquares, oneThread.sumSquares) << workers;
+            EXPECT_EQ(got.offset, oneThread.offset) << workers;
+            EXPECT_EQ(got.min, oneThread.min) << workers;
+            EXPECT_EQ(got.max, oneThread.max) << workers;
+            EXPECT_EQ(got.Percentiles(), oneThread.Percentiles()) << workers;
+            EXPECT_TRUE(got.values == oneThread.values) << workers;
         }
-        Stats& got = s.GetStats();
-        EXPECT_EQ(got.count, oneThread.count) << workers;
-        EXPECT_EQ(got.sum, oneThread.sum) << workers;
-        EXPECT_EQ(got.sumSquares, oneThread.sumSquares) << workers;
-        EXPECT_EQ(got.offset, oneThread.offset) << workers;
-        EXPECT_EQ(got.min, oneThread.min) << workers;
-        EXPECT_EQ(got.max, oneThread.max) << workers;
-        EXPECT_EQ(got.Percentiles(), oneThread.Percentiles()) << workers;
-        EXPECT_TRUE(got.values == oneThread.values) << workers;
     }
     SetRowWorkerCount(0);
     EXPECT_TRUE(sink.Messages().empty());

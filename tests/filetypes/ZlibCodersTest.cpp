@@ -32,8 +32,10 @@ std::string HeightPayload(size_t values, unsigned seed) {
     std::normal_distribution<double> noise(0.0, 0.002);
     std::string out(values * sizeof(double), '\0');
     for (size_t i = 0; i < values; ++i) {
-        double x = static_cast<double>(i % 1024) / 1024.0, y = static_cast<double>(i / 1024) / 1024.0;
-        double v = (i % 5000) < 300 ? -1e308 : 0.3 * x * x - 0.1 * y + 0.02 * std::sin(9 * x) + noise(rng);
+        double x = static_cast<double>(i % 1024) / 1024.0,
+               y = static_cast<double>(i / 1024) / 1024.0;
+        double v =
+            (i % 5000) < 300 ? -1e308 : 0.3 * x * x - 0.1 * y + 0.02 * std::sin(9 * x) + noise(rng);
         std::memcpy(out.data() + i * sizeof(double), &v, sizeof v);
     }
     return out;
@@ -173,8 +175,10 @@ ZlibOnlyResult ReadWithZlibOnly(const std::string& file, size_t chunk) {
                 ended = true;
                 break;
             }
-            if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_STREAM_ERROR || rc == Z_MEM_ERROR) {
-                r.messages.push_back(Format("read error: %d", rc == Z_NEED_DICT ? Z_DATA_ERROR : rc));
+            if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_STREAM_ERROR ||
+                rc == Z_MEM_ERROR) {
+                r.messages.push_back(
+                    Format("read error: %d", rc == Z_NEED_DICT ? Z_DATA_ERROR : rc));
                 r.failed = true;
                 break;
             }
