@@ -827,7 +827,7 @@ void Stats::FillSortedValues(const double* data, int rows, int cols, size_t stri
         rowOrder();
         return;
     }
-    constexpr int kBuckets = 4096;
+    constexpr int kBuckets = 1024;
     constexpr int kMinRowsPerThread = 16;
     const double mn = min, scale = kBuckets / (max - min);
     if (!std::isfinite(scale)) {
