@@ -22,6 +22,7 @@
 #include "app/SurfaceDoc.h"
 #include "cli/Command.h"
 #include "cli/Documents.h"
+#include "cli/RenderHelp.h"
 #include "display/OptionsFile.h"
 #include "display/Plot2DModel.h"
 #include "display/ViewBase.h"
@@ -363,17 +364,7 @@ int Render(const std::vector<std::string>& raw) {
                : kFailed;
 }
 
-Registrar render({"render",
-                  "render FILE OUT [--width W] [--height H] [--properties PLOT.xml] "
-                  "[--palette N] [--zernike [--terms N] [--radius R] [--mask FILE.msk]]",
-                  "paint the 2D view of a surface or image into OUT (.png, .svg or .pdf), "
-                  "W x H pixels (800 x 600 by default, at most 8192 each), with the plot "
-                  "properties of PLOT.xml and palette N (1-8); --zernike paints the Zernike fit "
-                  "view of a surface instead: terms 0 ... N-1 (default 9) fitted over radius R "
-                  "in the lateral unit shown (0, the default: automatic), inside the mask when "
-                  "given; PLOT.xml then sets the image pane, N both pictures, and a PDF "
-                  "continues a long coefficient list on further pages",
-                  Render});
+Registrar render({"render", kRenderUsage, kRenderSummary, Render});
 
 }  // namespace
 }  // namespace orvane::cli
