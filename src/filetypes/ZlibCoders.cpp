@@ -5,8 +5,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -110,7 +108,6 @@ PieceDeflater::Piece CodePiece(std::vector<uint8_t> data, bool last) {
     z.level_buf = levelBuffer.data();
     z.level_buf_size = kLevelBufferBytes;
     z.gzip_flag = IGZIP_DEFLATE;
-    z.flush = last ? NO_FLUSH : FULL_FLUSH;
     // Incompressible data grows by a few bytes per stored block; the buffer grows if needed.
     piece.coded.resize(data.size() + data.size() / 64 + 1024);
     size_t at = 0;

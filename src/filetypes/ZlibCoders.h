@@ -52,8 +52,6 @@ private:
 // deflate stream. Writes the zlib header, the pieces in order and the combined Adler-32.
 class PieceDeflater {
 public:
-    static constexpr size_t kDefaultPieceBytes = size_t{4} << 20;
-
     PieceDeflater(BlockWriter& out, size_t pieceBytes, int workers);
     ~PieceDeflater();
     PieceDeflater(const PieceDeflater&) = delete;
