@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ public:
     virtual bool OpenWrite(const std::string& path) = 0;
     // Delivers up to n payload bytes; fewer at the end of the payload or on an error.
     virtual size_t Read(void* buffer, size_t n) = 0;
+    // Reads like Read into one large buffer, in steps of `step` bytes; after each step
+    // `done(bytes)` says, on the calling thread, that the buffer's first `bytes` bytes are final.
+    // A coder may decode a later part of the buffer on a second thread meanwhile.
+    virtual size_t ReadBuffer(void* buffer, size_t n, size_t step,
+                              const std::function<void(size_t)>& done);
     virtual bool Write(const void* buffer, size_t n) = 0;
     // Completes the file (for writing: flushes the coder and fills in the header lengths).
     virtual bool Close() = 0;
@@ -72,7 +78,15 @@ public:
     uint64_t Remaining() const { return fileRemaining_ + (end_ - next_); }
     // Goes back (or forth) to an absolute offset of the file; past its end nothing is left.
     bool Rewind(uint64_t offset);
+    // Hands out nothing at or past this absolute offset of the file (until lifted with
+    // UINT64_MAX); false when bytes past it were already read into the buffer.
+    bool SetLimit(uint64_t offset);
+    // The absolute offset of the next byte handed out, and the file's size.
+    uint64_t Position() const { return fileSize_ - Remaining(); }
+    uint64_t Size() const { return fileSize_; }
+    bool AtLimit() const { return limit_ != UINT64_MAX && Position() >= limit_; }
     bool Error() const { return error_; }
+    void Swap(BlockReader& other) noexcept;
 
 private:
     bool Refill();
@@ -82,6 +96,7 @@ private:
     size_t end_ = 0;
     uint64_t fileRemaining_ = 0;
     uint64_t fileSize_ = 0;
+    uint64_t limit_ = UINT64_MAX;
     bool error_ = false;
 };
 
@@ -140,10 +155,19 @@ public:
     bool OpenRead(const std::string& path) override;
     bool OpenWrite(const std::string& path) override;
     size_t Read(void* buffer, size_t n) override;
+    // A stream of pieces that this class wrote is decoded in two halves at once: a second
+    // thread finds a piece boundary near the middle of the coded data and decodes from there,
+    // while this thread decodes up to it and checks that it is one. Anything unexpected (another
+    // writer, other piece sizes, damage) leaves the whole buffer to this thread, so results are
+    // those of Read.
+    size_t ReadBuffer(void* buffer, size_t n, size_t step,
+                      const std::function<void(size_t)>& done) override;
     bool Write(const void* buffer, size_t n) override;
     bool Close() override;
     uint64_t MaxPayloadRemaining() const override;
     bool Failed() const override { return failed_; }
+    // True once zlib has taken over a stream that the fast inflater did not end cleanly.
+    bool ReadByZlib() const { return readByZlib_; }
 
     // The system's error number when writing the file failed (0: it did not). The file is
     // written in large pieces, so a full disk may show only when Close completes it.
@@ -157,6 +181,10 @@ private:
     void Release();
     size_t ZlibRead(uint8_t* out, size_t n);
     bool ReadAgainWithZlib();
+    size_t ReadSteps(uint8_t* buffer, size_t from, size_t to, size_t step,
+                     const std::function<void(size_t)>& done);
+    bool ReadHalves(uint8_t* buffer, size_t n, size_t step,
+                    const std::function<void(size_t)>& done);
 
     Mode mode_ = Mode::Closed;
     size_t pieceBytes_;
@@ -168,8 +196,11 @@ private:
     std::unique_ptr<detail::PieceDeflater> pieces_;
     uint64_t payloadLength_ = 0;
     uint64_t codedLength_ = 0;
+    std::string path_;
+    uint32_t headerPayloadLength_ = 0, headerCodedLength_ = 0;
     bool ended_ = false;
     bool failed_ = false;
+    bool readByZlib_ = false;
 };
 
 // "**++IVGG": an adaptive Huffman code over 258 symbols (bytes, 256 end of stream, 257 escape

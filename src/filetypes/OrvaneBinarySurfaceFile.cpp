@@ -211,16 +211,32 @@ bool ReadPayload(CCompressedFile& in, ISurface& surface, ILongOperation& op, std
         statsThread.emplace(surface, stats, rows, cols, fillSorted);
         if (!statsThread->Started()) statsThread.reset();
     }
-    for (int r = 0; r < rows; ++r) {
-        double* row = surface.RowPtr(r);
-        if (in.Read(row, rowBytes) != rowBytes) return fail("Corrupt pixel data.");
-        if (statsThread) {
-            statsThread->Complete(r + 1);
-        } else {
-            ReplaceNaN(row, cols);
-            stats.AddValid(row, cols, InvalidPixelValue);
+    // Rows are handed on as the coder finishes them (a coder may finish a later part of the
+    // grid on a second thread meanwhile).
+    int finished = 0;
+    auto rowsDone = [&](size_t bytes) {
+        const int now = static_cast<int>(std::min<size_t>(bytes / rowBytes, rows));
+        for (; finished < now; ++finished) {
+            if (statsThread) {
+                statsThread->Complete(finished + 1);
+            } else {
+                double* row = surface.RowPtr(finished);
+                ReplaceNaN(row, cols);
+                stats.AddValid(row, cols, InvalidPixelValue);
+            }
+            op.SetProgress(UnitPercent(finished, rows));
         }
-        op.SetProgress(UnitPercent(r, rows));
+    };
+    const bool contiguous = rows == 1 || surface.RowPtr(1) == surface.RowPtr(0) + cols;
+    if (contiguous) {
+        const size_t gridBytes = rowBytes * static_cast<size_t>(rows);
+        if (in.ReadBuffer(surface.RowPtr(0), gridBytes, rowBytes, rowsDone) != gridBytes)
+            return fail("Corrupt pixel data.");
+    } else {
+        for (int r = 0; r < rows; ++r) {
+            if (in.Read(surface.RowPtr(r), rowBytes) != rowBytes) return fail("Corrupt pixel data.");
+            rowsDone(rowBytes * static_cast<size_t>(r + 1));
+        }
     }
     if (statsThread && fillSorted) {
         statsThread->Finish();

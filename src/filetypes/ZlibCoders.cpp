@@ -40,7 +40,7 @@ struct FastInflater::State {
 
 FastInflater::FastInflater() : state_(std::make_unique<State>()) {
     isal_inflate_init(&state_->s);
-    state_->s.crc_flag = ISAL_ZLIB_NO_HDR_VER;
+    state_->s.crc_flag = ISAL_DEFLATE;
 }
 
 FastInflater::~FastInflater() = default;
@@ -48,9 +48,10 @@ FastInflater::~FastInflater() = default;
 FastInflater::Status FastInflater::Read(BlockReader& in, uint8_t* out, size_t n, size_t& produced) {
     inflate_state& s = state_->s;
     produced = 0;
+    if (finished_) return Status::Finished;
     bool inputEnded = false;
     while (produced < n) {
-        if (s.block_state == ISAL_BLOCK_FINISH) return Status::Finished;
+        if (s.block_state == ISAL_BLOCK_FINISH) return EndOfStream(in);
         if (s.avail_in == 0 && !inputEnded) {
             const uint8_t* block = nullptr;
             size_t got = in.TakeBlock(block);
@@ -66,6 +67,7 @@ FastInflater::Status FastInflater::Read(BlockReader& in, uint8_t* out, size_t n,
         const uint32_t inputBefore = s.avail_in;
         const int rc = isal_inflate(&s);
         const size_t made = want - s.avail_out;
+        adler_ = isal_adler32(adler_, out + produced, made);
         produced += made;
         if (rc != ISAL_DECOMP_OK && rc != ISAL_END_INPUT && rc != ISAL_OUT_OVERFLOW)
             return Status::Abnormal;
@@ -73,9 +75,41 @@ FastInflater::Status FastInflater::Read(BlockReader& in, uint8_t* out, size_t n,
         // is in a state it cannot leave.
         if (made == 0 && s.avail_in == inputBefore && s.block_state != ISAL_BLOCK_FINISH &&
             (inputEnded || s.avail_out > 0))
-            return Status::Abnormal;
+            return inputEnded ? Status::Starved : Status::Abnormal;
     }
-    return s.block_state == ISAL_BLOCK_FINISH ? Status::Finished : Status::More;
+    return s.block_state == ISAL_BLOCK_FINISH ? EndOfStream(in) : Status::More;
+}
+
+// The four bytes after the last block are the Adler-32, most significant first. The decoder
+// has read whole bytes ahead into its bit buffer (past the padding bits of the last block's
+// byte); the rest follow in the input.
+FastInflater::Status FastInflater::EndOfStream(BlockReader& in) {
+    inflate_state& s = state_->s;
+    finished_ = true;
+    uint8_t trailer[4];
+    size_t have = 0;
+    const int bits = std::max(s.read_in_length, 0);
+    uint64_t ahead = s.read_in >> (bits % 8);
+    for (int bytes = bits / 8; bytes > 0 && have < 4; --bytes, ahead >>= 8)
+        trailer[have++] = static_cast<uint8_t>(ahead & 0xFF);
+    for (; have < 4 && s.avail_in > 0; --s.avail_in) trailer[have++] = *s.next_in++;
+    while (have < 4) {
+        uint8_t byte = 0;
+        if (!in.ReadByte(byte)) return in.Error() ? Status::IoError : Status::Abnormal;
+        trailer[have++] = byte;
+    }
+    const uint32_t expected = (uint32_t{trailer[0]} << 24) | (uint32_t{trailer[1]} << 16) |
+                              (uint32_t{trailer[2]} << 8) | trailer[3];
+    return expected == adler_ ? Status::Finished : Status::Abnormal;
+}
+
+bool FastInflater::AtBlockBoundary() const {
+    const inflate_state& s = state_->s;
+    // Asked for a header without input, the decoder says it is reading one; with no bit and
+    // no byte of it kept, it has read none.
+    return s.avail_in == 0 && s.read_in_length == 0 && s.tmp_in_size == 0 &&
+           s.tmp_out_valid == s.tmp_out_processed &&
+           (s.block_state == ISAL_BLOCK_NEW_HDR || s.block_state == ISAL_BLOCK_HDR);
 }
 
 uint64_t FastInflater::PendingCodedBytes() const {
@@ -138,6 +172,9 @@ PieceDeflater::Piece CodePiece(std::vector<uint8_t> data, bool last) {
         if (at == data.size()) break;
     }
     piece.coded.resize(written);
+    // Behind the full flush's empty stored block, one more marks the boundary for readers.
+    if (!last && written >= 4 && std::equal(kPieceMark, kPieceMark + 4, piece.coded.end() - 4))
+        piece.coded.insert(piece.coded.end(), kPieceMark + 4, kPieceMark + 9);
     return piece;
 }
 

@@ -21,12 +21,14 @@ class BlockWriter;
 // zlib does: deflate with a 32 KiB window, a valid check, no preset dictionary.
 bool IsPlainZlibHeader(uint8_t cmf, uint8_t flg);
 
-// Inflates the raw deflate data after a plain zlib header and checks the Adler-32 trailer.
+// Inflates the raw deflate data after a plain zlib header, keeps the Adler-32 of what it
+// delivers and checks it against the stream's trailer.
 class FastInflater {
 public:
     enum class Status {
         More,      // the output was filled; the stream goes on
         Finished,  // the stream ended and its checksum matched
+        Starved,   // the input ended before the stream did (the decoder would go on with more)
         Abnormal,  // damaged, cut short or mismatched: let zlib read the stream instead
         IoError,   // the file could not be read
     };
@@ -38,14 +40,27 @@ public:
 
     // Fills out[0, n) from `in`; `produced` is the number of bytes written.
     Status Read(BlockReader& in, uint8_t* out, size_t n, size_t& produced);
+    // True when every coded byte handed in has been decoded, no bit is held back and the next
+    // thing in the stream is a block header: the place where a piece of ours ends.
+    bool AtBlockBoundary() const;
+    // The Adler-32 of every byte delivered so far (set when the decoding started mid-stream).
+    uint32_t Adler() const { return adler_; }
+    void SetAdler(uint32_t adler) { adler_ = adler; }
     // Coded bytes taken from the reader but not yet decoded, and decoded bytes held back.
     uint64_t PendingCodedBytes() const;
     uint64_t HeldPayloadBytes() const;
 
 private:
+    Status EndOfStream(BlockReader& in);
     struct State;
     std::unique_ptr<State> state_;
+    uint32_t adler_ = 1;
+    bool finished_ = false;
 };
+
+// What our writer puts after every piece but the last, behind the full flush's empty stored
+// block: one more empty stored block. A reader finds piece boundaries by these nine bytes.
+inline constexpr uint8_t kPieceMark[9] = {0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0xFF};
 
 // Deflates the payload in pieces of `pieceBytes` on up to `workers` threads: every piece but the
 // last ends in a full flush, so each is coded without the others and their concatenation is one

@@ -212,6 +212,65 @@ ZlibOnlyResult ReadWithContainer(const std::string& path, size_t chunk) {
     return r;
 }
 
+// The payload's first bytes through Read, the large middle through ReadBuffer (in two halves
+// at once when the stream is ours), the rest through Read: what `.srf` reading does.
+struct BufferRead {
+    std::string bytes;
+    std::vector<size_t> done;
+    bool byZlib = false;
+    bool failed = false;
+};
+
+BufferRead ReadThroughBuffer(const std::string& path, size_t pieceBytes, size_t head,
+                             size_t middle) {
+    BufferRead r;
+    CZLIBFile in(pieceBytes, 2);
+    EXPECT_TRUE(in.OpenRead(path));
+    std::string buffer(head + middle + 1000, '\0');
+    size_t got = in.Read(buffer.data(), head);
+    if (got == head)
+        got += in.ReadBuffer(buffer.data() + head, middle, 5000,
+                             [&](size_t bytes) { r.done.push_back(bytes); });
+    if (got == head + middle) got += in.Read(buffer.data() + got, 1000);
+    r.bytes = buffer.substr(0, got);
+    r.byZlib = in.ReadByZlib();
+    r.failed = in.Failed();
+    in.Close();
+    return r;
+}
+
+TEST(ZlibPieces, OurStreamsAreReadInTwoHalvesAtOnceOthersInOrder) {
+    TempDir dir;
+    RecordingMessageSink sink;
+    const size_t piece = 65536;
+    const std::string payload = HeightPayload(12 * piece / 8 + 333, 7);
+    const size_t head = 9, middle = payload.size() - 9 - 200;
+    struct Case {
+        std::string name, file;
+    };
+    const std::vector<Case> cases = {
+        {"ours", WriteContainer(dir.File("a"), payload, piece, 2)},
+        {"ours, other pieces", WriteContainer(dir.File("b"), payload, 3 * piece, 2)},
+        {"zlib", Container(ZlibStream(payload, 6, 15), payload.size())},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(dir.File("r"), c.file);
+        const BufferRead r = ReadThroughBuffer(dir.File("r"), piece, head, middle);
+        EXPECT_EQ(r.bytes, payload) << c.name;
+        EXPECT_FALSE(r.byZlib) << c.name;
+        EXPECT_FALSE(r.failed) << c.name;
+        // What is final only grows, and ends with the whole buffer.
+        EXPECT_TRUE(std::is_sorted(r.done.begin(), r.done.end())) << c.name;
+        ASSERT_FALSE(r.done.empty()) << c.name;
+        EXPECT_EQ(r.done.back(), middle) << c.name;
+        // Two halves: the first half steps, the second arrives at once.
+        if (c.name == "ours") {
+            EXPECT_LT(r.done.size(), middle / 5000) << c.name;
+        }
+    }
+    EXPECT_TRUE(sink.Messages().empty());
+}
+
 TEST(ZlibPieces, StreamsOfOtherZlibWritersLoad) {
     TempDir dir;
     const std::string payload = HeightPayload(40000, 3) + std::string(50000, 'x');
@@ -260,6 +319,22 @@ TEST(ZlibPieces, DamagedStreamsEndAsZlibAloneEndsThem) {
                 file.resize(16 + coded / 2 + rng() % (coded / 2));
         }
         WriteFileBytes(dir.File("d"), file);
+        {
+            // Ours read in two halves at once: the same outcome.
+            SCOPED_TRACE(Format("round %d, two halves", round));
+            const ZlibOnlyResult expected = ReadWithZlibOnly(file, 1000);
+            RecordingMessageSink sink;
+            const BufferRead got =
+                ReadThroughBuffer(dir.File("d"), 65536, 9, payload.size() - 9 - 100);
+            EXPECT_EQ(got.failed, expected.failed);
+            EXPECT_EQ(sink.Messages(), expected.messages);
+            const size_t common = std::min(got.bytes.size(), expected.bytes.size());
+            EXPECT_EQ(got.bytes.substr(0, common), expected.bytes.substr(0, common));
+            if (!expected.failed) {
+                EXPECT_EQ(got.bytes, expected.bytes.substr(0, std::min(expected.bytes.size(),
+                                                                       payload.size() - 100 + 1000)));
+            }
+        }
         for (size_t chunk : {size_t{1000}, size_t{65536}}) {
             SCOPED_TRACE(Format("round %d, chunk %zu", round, chunk));
             const ZlibOnlyResult expected = ReadWithZlibOnly(file, chunk);
