@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <cerrno>
-#include <climits>
-#include <cstring>
 
 #include "filetypes/ZlibCoders.h"
 #include "platform/Format.h"
@@ -81,8 +81,8 @@ bool BlockReader::Refill() {
     if (fd_ < 0 || fileRemaining_ == 0 || error_) return false;
     const uint64_t at = fileSize_ - fileRemaining_;
     if (at >= limit_) return false;
-    size_t want = static_cast<size_t>(
-        std::min<uint64_t>({kStreamBufferSize, fileRemaining_, limit_ - at}));
+    size_t want =
+        static_cast<size_t>(std::min<uint64_t>({kStreamBufferSize, fileRemaining_, limit_ - at}));
     ssize_t got;
     do {
         got = ::read(fd_, buffer_.data(), want);
@@ -363,9 +363,11 @@ struct SecondHalf {
     detail::BlockReader in;
     std::unique_ptr<detail::FastInflater> inflater;
 
+    // Says once where the second half starts (0: it does not).
     void Publish(uint64_t at, uint64_t payloadOffset) {
         {
             std::lock_guard lock(mutex);
+            if (searchDone) return;
             start = at;
             offset = payloadOffset;
             searchDone = true;
@@ -427,19 +429,20 @@ bool CZLIBFile::ReadHalves(uint8_t* out, size_t n, size_t step,
         second = std::thread([half, out, n, p0, pieces, searchFrom, path = path_,
                               pieceBytes = uint64_t{pieceBytes_}] {
             SecondHalf& h = *half;
-            uint64_t first = 0, marks = 0;
-            if (!h.in.Open(path) || !FindMark(h.in, searchFrom, first, marks) || marks > pieces) {
-                h.Publish(0, 0);
-                return;
-            }
-            const uint64_t offset = (pieces - marks) * pieceBytes;
-            if (offset <= p0 || offset >= p0 + n) {
-                h.Publish(0, 0);
-                return;
-            }
-            const uint64_t start = first + sizeof detail::kPieceMark;
-            h.Publish(start, offset);
             try {
+                uint64_t first = 0, marks = 0;
+                if (!h.in.Open(path) || !FindMark(h.in, searchFrom, first, marks) ||
+                    marks > pieces) {
+                    h.Publish(0, 0);
+                    return;
+                }
+                const uint64_t offset = (pieces - marks) * pieceBytes;
+                if (offset <= p0 || offset >= p0 + n) {
+                    h.Publish(0, 0);
+                    return;
+                }
+                const uint64_t start = first + sizeof detail::kPieceMark;
+                h.Publish(start, offset);
                 if (!h.in.Rewind(start)) return;
                 h.inflater = std::make_unique<detail::FastInflater>();
                 uint8_t* region = out + (offset - p0);
@@ -454,11 +457,12 @@ bool CZLIBFile::ReadHalves(uint8_t* out, size_t n, size_t step,
                     at += made;
                 }
                 h.finished = status == detail::FastInflater::Status::Finished;
-                h.decoded = at == size && (status == detail::FastInflater::Status::More ||
-                                           h.finished);
+                h.decoded =
+                    at == size && (status == detail::FastInflater::Status::More || h.finished);
                 h.length = at;
                 h.adler = h.inflater->Adler();
             } catch (const std::bad_alloc&) {
+                h.Publish(0, 0);
             }
         });
     } catch (const std::system_error&) {
@@ -500,10 +504,12 @@ bool CZLIBFile::ReadHalves(uint8_t* out, size_t n, size_t step,
     }
     // Exactly the bytes before the boundary are out: the decoder must now stand at it, having
     // taken every coded byte up to it (the last block's end, the flush and the mark).
+    using Status = detail::FastInflater::Status;
     uint8_t extra = 0;
     size_t made = 0;
-    fast_->Read(in_, &extra, 1, made);
-    const bool atBoundary = made == 0 && fast_->AtBlockBoundary() && in_.Position() == half->start;
+    const Status status = fast_->Read(in_, &extra, 1, made);
+    const bool atBoundary = status == Status::Starved && made == 0 && fast_->AtBlockBoundary() &&
+                            in_.Position() == half->start;
     in_.SetLimit(UINT64_MAX);
     if (made == 1) {  // not a boundary after all: the byte is the buffer's next one
         out[at] = extra;
@@ -513,13 +519,23 @@ bool CZLIBFile::ReadHalves(uint8_t* out, size_t n, size_t step,
     if (!atBoundary) {
         half->cancel = true;
         second.join();
+        // The stream goes on in order from here, as Read would have gone on.
+        if (status == Status::IoError) {
+            failed_ = true;
+        } else if (status == Status::Finished) {
+            ended_ = true;
+            fast_.reset();
+        } else if (status == Status::Abnormal) {
+            fast_.reset();
+            ReadAgainWithZlib();
+        }
         return false;
     }
     second.join();
     if (!half->decoded) return false;
     // The second half continues the stream: its decoder and its file position take over.
-    half->inflater->SetAdler(static_cast<uint32_t>(adler32_combine(
-        fast_->Adler(), half->adler, static_cast<z_off_t>(half->length))));
+    half->inflater->SetAdler(static_cast<uint32_t>(
+        adler32_combine(fast_->Adler(), half->adler, static_cast<z_off_t>(half->length))));
     fast_ = std::move(half->inflater);
     in_.Swap(half->in);
     payloadLength_ += half->length;

@@ -234,7 +234,8 @@ bool ReadPayload(CCompressedFile& in, ISurface& surface, ILongOperation& op, std
             return fail("Corrupt pixel data.");
     } else {
         for (int r = 0; r < rows; ++r) {
-            if (in.Read(surface.RowPtr(r), rowBytes) != rowBytes) return fail("Corrupt pixel data.");
+            if (in.Read(surface.RowPtr(r), rowBytes) != rowBytes)
+                return fail("Corrupt pixel data.");
             rowsDone(rowBytes * static_cast<size_t>(r + 1));
         }
     }

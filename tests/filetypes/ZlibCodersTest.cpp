@@ -331,8 +331,9 @@ TEST(ZlibPieces, DamagedStreamsEndAsZlibAloneEndsThem) {
             const size_t common = std::min(got.bytes.size(), expected.bytes.size());
             EXPECT_EQ(got.bytes.substr(0, common), expected.bytes.substr(0, common));
             if (!expected.failed) {
-                EXPECT_EQ(got.bytes, expected.bytes.substr(0, std::min(expected.bytes.size(),
-                                                                       payload.size() - 100 + 1000)));
+                EXPECT_EQ(got.bytes,
+                          expected.bytes.substr(
+                              0, std::min(expected.bytes.size(), payload.size() - 100 + 1000)));
             }
         }
         for (size_t chunk : {size_t{1000}, size_t{65536}}) {
