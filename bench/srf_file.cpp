@@ -141,6 +141,26 @@ size_t BareDeflate(const std::string& payload, std::string& out) {
     return size;
 }
 
+// The two references, in seconds: one-thread zlib inflating the file's coded bytes into a buffer
+// already in memory, and into one allocated afresh.
+struct BareInflateTimes {
+    double warm, fresh;
+};
+
+BareInflateTimes TimeBareInflates(const Fixture& d, std::string& buffer) {
+    const auto t0 = Clock::now();
+    BareInflate(d.coded, buffer);
+    benchmark::DoNotOptimize(buffer.data());
+    const auto t1 = Clock::now();
+    {
+        std::unique_ptr<char[]> fresh(new char[d.payload.size()]);
+        BareInflateInto(d.coded, fresh.get(), d.payload.size());
+        benchmark::DoNotOptimize(fresh.get());
+    }
+    const auto t2 = Clock::now();
+    return {Seconds(t0, t1), Seconds(t1, t2)};
+}
+
 // (a) against (b): a fresh surface loaded through the service (allocation, statistics and all)
 // against inflating the same coded bytes into a buffer that is already in memory. For the
 // breakdown also: inflating into a buffer allocated afresh, loading again into a surface that
@@ -164,14 +184,7 @@ void BM_LoadAgainstBareInflate(benchmark::State& state) {
             benchmark::DoNotOptimize(s.GetStats().count);
         }
         const auto t1 = Clock::now();
-        BareInflate(d.coded, buffer);
-        benchmark::DoNotOptimize(buffer.data());
-        const auto t2 = Clock::now();
-        {
-            std::unique_ptr<char[]> fresh(new char[d.payload.size()]);
-            BareInflateInto(d.coded, fresh.get(), d.payload.size());
-            benchmark::DoNotOptimize(fresh.get());
-        }
+        const BareInflateTimes bare = TimeBareInflates(d, buffer);
         const auto t3 = Clock::now();
         if (!service.Serialize(reused, FileRef{gFile, {}}, SerializeMode::Load, op)) std::abort();
         const auto t4 = Clock::now();
@@ -185,12 +198,12 @@ void BM_LoadAgainstBareInflate(benchmark::State& state) {
         }
         const auto t5 = Clock::now();
         load += Seconds(t0, t1);
-        inflate += Seconds(t1, t2);
-        freshInflate += Seconds(t2, t3);
+        inflate += bare.warm;
+        freshInflate += bare.fresh;
         reload += Seconds(t3, t4);
         stream += Seconds(t4, t5);
-        ratios.push_back(Seconds(t0, t1) / Seconds(t1, t2));
-        freshRatios.push_back(Seconds(t0, t1) / Seconds(t2, t3));
+        ratios.push_back(Seconds(t0, t1) / bare.warm);
+        freshRatios.push_back(Seconds(t0, t1) / bare.fresh);
         state.SetIterationTime(Seconds(t0, t1));
     }
     double n = double(state.iterations());
@@ -222,21 +235,12 @@ void BM_InfoAgainstBareInflate(benchmark::State& state) {
             state.SkipWithError("orvane-cli info failed");
             return;
         }
-        const auto t1 = Clock::now();
-        BareInflate(d.coded, buffer);
-        benchmark::DoNotOptimize(buffer.data());
-        const auto t2 = Clock::now();
-        {
-            std::unique_ptr<char[]> fresh(new char[d.payload.size()]);
-            BareInflateInto(d.coded, fresh.get(), d.payload.size());
-            benchmark::DoNotOptimize(fresh.get());
-        }
-        const auto t3 = Clock::now();
+        const BareInflateTimes bare = TimeBareInflates(d, buffer);
         info += i;
-        inflate += Seconds(t1, t2);
-        freshInflate += Seconds(t2, t3);
-        ratios.push_back(i / Seconds(t1, t2));
-        freshRatios.push_back(i / Seconds(t2, t3));
+        inflate += bare.warm;
+        freshInflate += bare.fresh;
+        ratios.push_back(i / bare.warm);
+        freshRatios.push_back(i / bare.fresh);
         state.SetIterationTime(i);
     }
     const double n = double(state.iterations());

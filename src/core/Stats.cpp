@@ -107,12 +107,16 @@ void Stats::AddValid(const double* x, int64_t n, double skip) {
     }
     values.resize(start + written);
 
-    const PackedSums part = SumPacked(out, written, offset, max, min);
+    AddPackedSums(out, written);
+}
+
+void Stats::AddPackedSums(const double* packed, size_t n) {
+    const PackedSums part = SumPacked(packed, n, offset, max, min);
     sum += part.sum;
     sumSquares += part.squares;
     max = part.max;
     min = part.min;
-    count += static_cast<int32_t>(written);
+    count += static_cast<int32_t>(n);
     sorted = false;
 }
 
@@ -135,13 +139,7 @@ void Stats::AddValidSums(const double* x, int64_t n, double skip, double* scratc
         scratch[written] = v;
         written += v != skip;
     }
-    const PackedSums part = SumPacked(scratch, written, offset, max, min);
-    sum += part.sum;
-    sumSquares += part.squares;
-    max = part.max;
-    min = part.min;
-    count += static_cast<int32_t>(written);
-    sorted = false;
+    AddPackedSums(scratch, written);
 }
 
 void Stats::AddValidRows(const double* data, int rows, int cols, size_t stride, double skip,

@@ -91,6 +91,9 @@ public:
 
 private:
     void ComputePercentiles();
+    // Adds the sums and extremes of n valid values packed together (four interleaved parts)
+    // and counts them.
+    void AddPackedSums(const double* packed, size_t n);
     // Caches the percentiles of values already sorted.
     void CachePercentiles();
 };

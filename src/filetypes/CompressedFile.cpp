@@ -320,19 +320,6 @@ size_t CZLIBFile::Read(void* buffer, size_t n) {
     return done + more;
 }
 
-size_t CZLIBFile::ReadSteps(uint8_t* buffer, size_t from, size_t to, size_t step,
-                            const std::function<void(size_t)>& done) {
-    size_t at = from;
-    while (at < to) {
-        const size_t want = std::min(step, to - at);
-        const size_t got = Read(buffer + at, want);
-        at += got;
-        if (got > 0) done(at);
-        if (got < want) break;
-    }
-    return at;
-}
-
 size_t CZLIBFile::ReadBuffer(void* buffer, size_t n, size_t step,
                              const std::function<void(size_t)>& done) {
     auto* out = static_cast<uint8_t*>(buffer);
@@ -890,19 +877,23 @@ bool CUncompressedFile::Close() {
     return true;
 }
 
-size_t CCompressedFile::ReadBuffer(void* buffer, size_t n, size_t step,
-                                   const std::function<void(size_t)>& done) {
-    auto* out = static_cast<uint8_t*>(buffer);
+size_t CCompressedFile::ReadSteps(uint8_t* buffer, size_t from, size_t to, size_t step,
+                                  const std::function<void(size_t)>& done) {
     step = std::max<size_t>(step, 1);
-    size_t at = 0;
-    while (at < n) {
-        const size_t want = std::min(step, n - at);
-        const size_t got = Read(out + at, want);
+    size_t at = from;
+    while (at < to) {
+        const size_t want = std::min(step, to - at);
+        const size_t got = Read(buffer + at, want);
         at += got;
         if (got > 0) done(at);
         if (got < want) break;
     }
     return at;
+}
+
+size_t CCompressedFile::ReadBuffer(void* buffer, size_t n, size_t step,
+                                   const std::function<void(size_t)>& done) {
+    return ReadSteps(static_cast<uint8_t*>(buffer), 0, n, step, done);
 }
 
 std::unique_ptr<CCompressedFile> CreateStreamForFile(const std::string& path) {

@@ -39,6 +39,13 @@ public:
     // A coder may decode a later part of the buffer on a second thread meanwhile.
     virtual size_t ReadBuffer(void* buffer, size_t n, size_t step,
                               const std::function<void(size_t)>& done);
+
+protected:
+    // ReadBuffer's steps through Read over buffer[from, to); returns where the reading stopped.
+    size_t ReadSteps(uint8_t* buffer, size_t from, size_t to, size_t step,
+                     const std::function<void(size_t)>& done);
+
+public:
     virtual bool Write(const void* buffer, size_t n) = 0;
     // Completes the file (for writing: flushes the coder and fills in the header lengths).
     virtual bool Close() = 0;
@@ -181,8 +188,6 @@ private:
     void Release();
     size_t ZlibRead(uint8_t* out, size_t n);
     bool ReadAgainWithZlib();
-    size_t ReadSteps(uint8_t* buffer, size_t from, size_t to, size_t step,
-                     const std::function<void(size_t)>& done);
     bool ReadHalves(uint8_t* buffer, size_t n, size_t step,
                     const std::function<void(size_t)>& done);
 

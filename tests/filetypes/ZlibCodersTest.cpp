@@ -41,17 +41,6 @@ std::string HeightPayload(size_t values, unsigned seed) {
     return out;
 }
 
-std::string Inflate(const std::string& coded, size_t size) {
-    std::string out(size + 1, '\0');
-    uLongf outSize = static_cast<uLongf>(out.size());
-    EXPECT_EQ(
-        uncompress(reinterpret_cast<Bytef*>(out.data()), &outSize,
-                   reinterpret_cast<const Bytef*>(coded.data()), static_cast<uLong>(coded.size())),
-        Z_OK);
-    out.resize(outSize);
-    return out;
-}
-
 std::string WriteContainer(const std::string& path, const std::string& payload, size_t pieceBytes,
                            int workers) {
     CZLIBFile out(pieceBytes, workers);
@@ -96,7 +85,7 @@ TEST(ZlibPieces, JoinIntoOneStreamThatPlainZlibInflates) {
         EXPECT_EQ(file.substr(0, 8), kZlibSignature);
         EXPECT_EQ(U32At(file, 8), payload.size());
         EXPECT_EQ(U32At(file, 12), file.size() - 16);
-        EXPECT_EQ(Inflate(file.substr(16), payload.size()), payload);
+        EXPECT_EQ(test::InflatePayload(file), payload);
         EXPECT_EQ(ReadThroughContainer(dir.File("z"), 40000), payload);
     }
     // The coded stream does not depend on the number of threads.
