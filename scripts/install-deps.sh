@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache mold pkg-config
   zlib1g-dev libisal-dev libjpeg62-turbo-dev libhdf5-dev libpugixml-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev
   qt6-base-dev qt6-svg-dev libqt6opengl6-dev libglu1-mesa-dev xvfb xauth
 )
 

@@ -39,10 +39,14 @@ public:
 
     // Singular value decomposition of `a` (m × n) = U · diag(w) · Vᵀ, Golub–Reinsch. This
     // matrix receives U (m × n, column-orthonormal where w ≠ 0), `w` the n singular values
-    // (≥ 0, not sorted) and `v` the n × n orthogonal V. Reports percentages through
-    // `progress` (never begins, ends or cancels it). Returns false when a singular value does
-    // not converge within 30 QR sweeps; the outputs then hold unspecified values. `a` may be
-    // this matrix; `v` and `w` must be other objects.
+    // (≥ 0, not sorted) and `v` the n × n orthogonal V. Backward stable: the result is the
+    // exact decomposition of a matrix within a small multiple of n·ε·‖a‖ of `a`, so every
+    // singular value is right to about that much, however ill-conditioned `a` is. Reports
+    // percentages through `progress` (never begins, ends or cancels it). Returns false when `a`
+    // holds a value that is not finite, or when the QR sweeps do not converge within 30 per
+    // singular value on average; the outputs then hold unspecified values. `a` may be this
+    // matrix; `v` and `w` must be other objects. Deterministic: the same `a` gives the same
+    // bits.
     bool Svd(const Matrix& a, Vector& w, Matrix& v, ILongOperation& progress);
 
     friend bool operator==(const Matrix&, const Matrix&) = default;

@@ -154,12 +154,15 @@ TEST(SvdTest, ReportsQuarterPercentagesPerStageWithoutBeginningOrEnding) {
 }
 
 TEST(SvdTest, FailsWhenTheIterationDoesNotConverge) {
-    // A NaN never passes the convergence test, so the 30-sweep limit is reached.
+    // A NaN or an infinity would never pass the convergence test; the decomposition fails
+    // without sweeping until the limit.
     Matrix a = Random(5, 3, 11);
     a(2, 1) = std::numeric_limits<double>::quiet_NaN();
     Matrix u, v;
     Vector w;
     NullLongOperation progress;
+    EXPECT_FALSE(u.Svd(a, w, v, progress));
+    a(2, 1) = -std::numeric_limits<double>::infinity();
     EXPECT_FALSE(u.Svd(a, w, v, progress));
 }
 
