@@ -18,10 +18,12 @@ int LoaderThreads() {
     return cores < 2 ? 2 : static_cast<int>(cores);
 }
 
-// Reads one entry on a worker thread. An extension no image format accepts, or a file that
-// cannot be opened, leaves the slot empty without a message of its own (the commands report
-// the entry as not loaded); a format's read errors are shown by the format.
-std::unique_ptr<Image> LoadEntry(const std::string& path, const FileServiceList& services) {
+}  // namespace
+
+// An extension no image format accepts, or a file that cannot be opened, leaves the slot empty
+// (the commands report the entry as not loaded).
+std::unique_ptr<Image> CImageListDoc::LoadEntry(const std::string& path,
+                                                const FileServiceList& services) {
     IFileService* service = FindServiceByExtension(services, ToLower(ExtensionOf(path)));
     if (!service || !CanOpenForReading(path)) return nullptr;
     auto image = std::make_unique<Image>();
@@ -30,8 +32,6 @@ std::unique_ptr<Image> LoadEntry(const std::string& path, const FileServiceList&
     if (!LoadThroughService(*service, *image, path, op)) return nullptr;
     return image;
 }
-
-}  // namespace
 
 // The receiver of the loaders' completions: the posted notices check `alive` on the
 // user-interface thread, so a notifier that was replaced (or a document that was closed)
@@ -77,6 +77,10 @@ bool CImageListDoc::OnOpenDocument(const std::string& path) {
     if (!CListDoc::OnOpenDocument(path)) return false;
     LoadAllImages(nullptr);
     return true;
+}
+
+bool CImageListDoc::OpenListOnly(const std::string& path) {
+    return CListDoc::OnOpenDocument(path);
 }
 
 void CImageListDoc::OnCloseDocument() {
@@ -134,9 +138,16 @@ const Image* CImageListDoc::LoadedImage(size_t i) const {
 }
 
 bool CImageListDoc::AllImagesLoaded() const {
-    std::string text;
+    std::vector<std::string> missing;
     for (size_t i = 0; i < entries_.size(); ++i)
-        if (!LoadedImage(i)) text += Format("%s could not be loaded\r\n", entries_[i].c_str());
+        if (!LoadedImage(i)) missing.push_back(entries_[i]);
+    return ReportNotLoaded(missing);
+}
+
+bool CImageListDoc::ReportNotLoaded(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& path : paths)
+        text += Format("%s could not be loaded\r\n", path.c_str());
     if (text.empty()) return true;
     ShowMessage(text, MessageKind::Error);
     return false;

@@ -29,6 +29,10 @@ struct ImageBatchResult {
     bool complete = false;
 };
 
+// The batch commands that need the frames one at a time, which StreamBatch runs on a list of
+// any length.
+enum class StreamedBatch { Maximum, Minimum, Modulation, PhaseModulation, PhaseShift };
+
 // Every entry line is an entry (missing files included: they are reported as not loaded).
 // Loads run on worker threads; each writes only its own slot and then tells the document, on
 // the user-interface thread, through the poster of UiThread.h: the views are updated with hint
@@ -48,6 +52,9 @@ public:
     bool ReloadPending() const { return reloadPending_; }
 
     bool OnOpenDocument(const std::string& path) override;
+    // Reads the list file as OnOpenDocument does but loads no entry: for StreamBatch, which
+    // reads the entries itself.
+    bool OpenListOnly(const std::string& path);
     void OnCloseDocument() override;
     // Appends the files and starts loading the new entries only.
     bool AddFiles(const std::vector<std::string>& paths) override;
@@ -102,8 +109,26 @@ public:
     // asked for; every image stitched in with one set of overlays.
     ImageBatchResult BatchStitch();
 
+    // The same result as BatchMaximum, BatchMinimum, BatchModulation, BatchPhaseModulation or
+    // BatchPhaseShift, with the same messages, for a list of any length: instead of holding
+    // every image, the entries are read one at a time in entry order (the next one while the
+    // last is taken in) and let go once their intensities are folded into the running
+    // per-channel extremes, so memory holds a few frames (the phase shift keeps frames 1 … 5
+    // and reads the others only to check them). An entry that cannot be read is reported as
+    // AllImagesLoaded reports it, after every entry was tried; running out of memory stops
+    // the command with "Out of memory reading %s" naming the entry. Nothing is loaded into
+    // the list's slots.
+    ImageBatchResult StreamBatch(StreamedBatch command);
+
 private:
     struct Notifier;
+    // Reads one entry (on any thread): nullptr, without a message of its own, for an
+    // extension no image format accepts or a file that cannot be opened; a format's read
+    // errors are shown by the format.
+    static std::unique_ptr<Image> LoadEntry(const std::string& path,
+                                            const FileServiceList& services);
+    // One error box with a line "%s could not be loaded\r\n" per path; true when there is none.
+    static bool ReportNotLoaded(const std::vector<std::string>& paths);
     void RenewNotifier();
     void StartLoad(size_t index, IView* sender);
 

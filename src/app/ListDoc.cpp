@@ -11,6 +11,7 @@
 #include "app/Application.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
 
 namespace orvane {
@@ -50,12 +51,7 @@ std::string ResolveEntryPath(const std::string& line, const std::string& listPat
 }
 
 bool CanOpenForReading(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-    ::close(fd);
-    return regular;
+    return CanReadRegularFile(path);
 }
 
 CListDoc::CListDoc(FileServiceList services, std::string filesTitle, std::string filter,
@@ -83,9 +79,10 @@ void CListDoc::SetListText(const std::string& text) {
 }
 
 bool CListDoc::OnOpenDocument(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO named as the list would otherwise wait for a writer for ever.
+    const int fd = OpenRegularFile(path);
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
         if (fd >= 0) ::close(fd);
         ShowMessage(Format("Can't read %s", path.c_str()));
         return false;

@@ -22,8 +22,8 @@ std::vector<std::string> ListLines(const std::string& text);
 // other systems); a path that is not absolute is taken relative to the folder of `listPath`
 // (unchanged when the list has no path yet).
 std::string ResolveEntryPath(const std::string& line, const std::string& listPath);
-// Whether the file can be opened for reading (a missing file, a folder or a file without read
-// permission cannot).
+// Whether the file can be opened for reading: a regular file with read permission (a missing
+// file, a folder, a FIFO or a device cannot); never waits.
 bool CanOpenForReading(const std::string& path);
 
 // A list document. The text is what the file holds and what a save writes, exactly; the

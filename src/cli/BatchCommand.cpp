@@ -21,6 +21,7 @@
 #include "filetypes/TemplateChooser.h"
 #include "geometry/Mask.h"
 #include "geometry/MaskFile.h"
+#include "platform/SafeFile.h"
 
 namespace orvane::cli {
 namespace {
@@ -137,6 +138,19 @@ const ImageCommandName kImageCommands[] = {
     {"stitch", &CImageListDoc::BatchStitch},
 };
 
+// The image-list commands that need one frame at a time: they read a list of any length in
+// the memory of a few frames instead of holding every image.
+struct StreamedCommandName {
+    const char* name;
+    StreamedBatch command;
+};
+
+const StreamedCommandName kStreamedCommands[] = {
+    {"modulation", StreamedBatch::Modulation}, {"phase-modulation", StreamedBatch::PhaseModulation},
+    {"maximum", StreamedBatch::Maximum},       {"minimum", StreamedBatch::Minimum},
+    {"shift", StreamedBatch::PhaseShift},
+};
+
 // Whether the list file is an image list (".ils") or a surface list (".sls").
 bool IsImageList(const std::string& listPath) {
     const std::string ext = ToLower(ExtensionOf(listPath));
@@ -184,7 +198,12 @@ bool CanSaveAs(const CCoordinateDataDoc& document, const std::string& path) {
         ShowMessage(path + " has no file extension");
         return false;
     }
-    if (FindServiceByExtension(document.Services(), ext)) return true;
+    if (FindServiceByExtension(document.Services(), ext)) {
+        // A folder, a FIFO or a device is never replaced: refused before any output is written.
+        if (CanReplaceFile(path)) return true;
+        ShowMessage(Format("Can't save %s", path.c_str()));
+        return false;
+    }
     const bool surface = dynamic_cast<const CSurfaceDoc*>(&document) != nullptr;
     ShowMessage(ext + (surface ? " is not a valid surface file extension"
                                : " is not a valid image file extension"));
@@ -214,6 +233,13 @@ int SaveOutputs(const std::vector<Output>& outputs, BatchMessageSink& sink) {
     return kOk;
 }
 
+bool HasValidPixel(const Surface& surface) {
+    for (int r = 0; r < surface.Rows(); ++r)
+        for (int c = 0; c < surface.Cols(); ++c)
+            if (!surface.IsInvalid(r, c)) return true;
+    return false;
+}
+
 bool MakesOverlayMaps(bool images, const std::string& command, const BatchAnswers& answers) {
     return command == "stitch" || (!images && command == "average" && !answers.propagate);
 }
@@ -230,6 +256,9 @@ int RunListBatch(const BatchSource& source, const std::string& command, const st
         if (!images && command == c.name) surfaceCommand = c.run;
     for (const ImageCommandName& c : kImageCommands)
         if (images && command == c.name) imageCommand = c.run;
+    std::optional<StreamedBatch> streamed;
+    for (const StreamedCommandName& c : kStreamedCommands)
+        if (images && command == c.name) streamed = c.command;
     if (!surfaceCommand && !imageCommand)
         throw UsageError{images ? "an image list's commands are modulation, phase-modulation, "
                                   "maximum, minimum, median, shift, wrapped, unwrapped, surface "
@@ -254,7 +283,12 @@ int RunListBatch(const BatchSource& source, const std::string& command, const st
     const DocumentKind kind = images ? DocumentKind::ImageList : DocumentKind::SurfaceList;
     CListDoc* list = nullptr;
     std::string listName = source.listPath;
-    if (fromFile) {
+    if (fromFile && streamed) {
+        // The list is read, its entries are not: the command reads them one at a time.
+        auto* imageList = dynamic_cast<CImageListDoc*>(app.CreateDocument(kind, "", false));
+        if (!imageList || !imageList->OpenListOnly(source.listPath)) return kFailed;
+        list = imageList;
+    } else if (fromFile) {
         list = dynamic_cast<CListDoc*>(app.Template(kind).OpenDocumentFile(source.listPath, false));
         if (!list) return kFailed;
     } else {
@@ -279,15 +313,27 @@ int RunListBatch(const BatchSource& source, const std::string& command, const st
         for (const std::string& path : result.leftOut)
             std::fprintf(stderr, "%s does not overlap the stitched map; left out\n", path.c_str());
         if (!result.result || !result.complete) return kFailed;
+        // A pixel-wise result is valid only where the entries' valid data meet: said, as the
+        // stitch says what it left out, rather than written as an empty map without a word.
+        if (!HasValidPixel(result.result->GetSurface()))
+            ShowMessage(
+                "Warning: no pixel of the result is valid: the valid data of the inputs "
+                "do not overlap",
+                MessageKind::Warning);
         outputs = {{result.result, out, first},
                    {result.rms, answers.rmsPath, {}},
                    {result.pv, answers.pvPath, {}}};
     } else {
         auto* imageList = dynamic_cast<CImageListDoc*>(list);
-        if (!fromFile) imageList->LoadAllImages(nullptr);
-        imageList->WaitForLoaders();
-        RunPendingUiTasks();
-        ImageBatchResult result = (imageList->*imageCommand)();
+        ImageBatchResult result;
+        if (streamed) {
+            result = imageList->StreamBatch(*streamed);
+        } else {
+            if (!fromFile) imageList->LoadAllImages(nullptr);
+            imageList->WaitForLoaders();
+            RunPendingUiTasks();
+            result = (imageList->*imageCommand)();
+        }
         if (!result.result || !result.complete) return kFailed;
         outputs = {{result.result, out, first},
                    {result.rms, answers.rmsPath, {}},

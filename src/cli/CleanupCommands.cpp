@@ -20,6 +20,7 @@ int Remove(const std::vector<std::string>& raw) {
     const int termCount = args.Integer("--terms", 9);
     const double radius = args.Number("--radius", 0.0);
     const int points = args.Integer("--points", DefaultSampleTarget);
+    const bool aboutCentroid = ReadFitCenter(args);
     std::vector<std::string> files = args.Positional();
     if (files.size() != 2) throw UsageError{"remove takes OUT and IN"};
     if (termCount < 0 || termCount > 10001) throw UsageError{"--terms must be between 0 and 10001"};
@@ -28,6 +29,9 @@ int Remove(const std::vector<std::string>& raw) {
     if (points < 1) throw UsageError{"--points must be at least 1"};
     Surface surface;
     if (!LoadSurface(files[1], surface)) return kFailed;
+    // The output keeps the coordinates of the input whatever the centre of the fit.
+    const Transform2D coordinates = surface.GetTransform2D();
+    PrepareFitCenter(surface, aboutCentroid);
     ConsoleLongOperation op;
     // The radius is given in the displayed lateral unit, as in the "Remove Aberration" sheet.
     AberrationRemoval removal = RemoveAberration(
@@ -36,6 +40,7 @@ int Remove(const std::vector<std::string>& raw) {
         ShowMessage(removal.message);
         return kFailed;
     }
+    surface.GetTransform2D() = coordinates;
     return SaveWholeSurface(files[0], surface, files[1]) ? kOk : kFailed;
 }
 
@@ -97,6 +102,8 @@ int Erode(const std::vector<std::string>& raw) {
     double sigma = 0.0;
     if (!TryParseDouble(sigmaText, sigma) || !std::isfinite(sigma))
         throw UsageError{"--sigma needs a number, not \"" + sigmaText + "\""};
+    // The limits are +/- S: a negative S is a mistake, not another way to write S.
+    if (sigma < 0.0) throw UsageError{"--sigma must be 0 or more, not \"" + sigmaText + "\""};
     std::vector<std::string> files = args.Positional();
     if (files.size() != 2) throw UsageError{"erode takes OUT and IN"};
     Surface surface;
@@ -107,7 +114,8 @@ int Erode(const std::vector<std::string>& raw) {
     return SaveWholeSurface(files[0], surface, files[1]) ? kOk : kFailed;
 }
 
-Registrar remove({"remove", "remove OUT IN [--terms N] [--radius R] [--points N]",
+Registrar remove({"remove",
+                  "remove OUT IN [--terms N] [--radius R] [--points N] [--center origin|centroid]",
                   "fit Zernike terms 0 ... N-1 (default 9) and subtract them", Remove});
 Registrar crop({"crop", "crop OUT IN", "crop a surface to its valid data", Crop});
 Registrar resample({"resample", "resample OUT IN [--rows R] [--cols C] [--bilinear] [--square]",

@@ -10,7 +10,9 @@
 #include "cli/Command.h"
 #include "cli/Documents.h"
 #include "filetypes/FileService.h"
+#include "geometry/Mask.h"
 #include "numerics/ZernikeFit.h"
+#include "operations/OriginCheck.h"
 #include "platform/Format.h"
 #include "platform/LongOperation.h"
 #include "platform/Messages.h"
@@ -97,6 +99,32 @@ inline bool ReadPhaseAnswers(Arguments& args, BatchAnswers& answers) {
         !std::isfinite(answers.wavelength) || !std::isfinite(answers.wedge))
         throw UsageError{"--wavelength and --wedge must be positive"};
     return masked;
+}
+
+// The centre of a Zernike fit from "--center origin|centroid": false (the default) for the
+// coordinate origin, true for the centroid of the valid pixels; another word is a UsageError.
+inline bool ReadFitCenter(Arguments& args) {
+    std::string center = "origin";
+    args.Option("--center", center);
+    if (center != "origin" && center != "centroid")
+        throw UsageError{"--center must be origin or centroid, not \"" + center + "\""};
+    return center == "centroid";
+}
+
+// Readies a surface for a fit about the centre asked for: about the centroid its origin moves
+// there (only the transform changes, and the mask, drawn in the old coordinates, moves with
+// it); about the origin, a warning on stderr when the origin lies outside the valid data,
+// where the fit's numbers mean little.
+inline void PrepareFitCenter(Surface& surface, bool aboutCentroid, CMask* mask = nullptr) {
+    if (aboutCentroid) {
+        const XYPoint shift = MoveOriginToCentroid(surface);
+        for (size_t i = 0; mask && i < mask->Count(); ++i) mask->At(i).Offset({-shift.x, -shift.y});
+    } else if (OriginOutsideValidData(surface)) {
+        ShowMessage(
+            "Warning: the coordinate origin lies outside the valid data; the fit is about that "
+            "origin (use --center centroid)",
+            MessageKind::Warning);
+    }
 }
 
 // Where the entries of a batch come from: a list file (".sls" or ".ils"), or the files named

@@ -1,5 +1,9 @@
 // The render command: the 2D view of a surface or an image, or the Zernike fit view of a
 // surface, painted as the program paints them, into a PNG, SVG or PDF file, without a display.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
@@ -10,6 +14,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -31,6 +36,7 @@
 #include "filetypes/FileService.h"
 #include "geometry/Mask.h"
 #include "geometry/MaskFile.h"
+#include "platform/SafeFile.h"
 #include "views/ZernikeFitModel.h"
 #include "views/qt/ZernikeFitPainter.h"
 
@@ -143,8 +149,12 @@ void PaintView(QPainter& painter, int width, int height, LoadedData& data, Plot&
 // Paints the picture into a painter of `width` × `height`; with a PDF writer it may add pages.
 using PaintFunction = std::function<void(QPainter& painter, QPdfWriter* pdf)>;
 
-bool Write(const std::string& out, OutputKind kind, int width, int height, const std::string& title,
-           const PaintFunction& paint) {
+// Paints the picture and encodes it, whole, into `bytes`: a painter that cannot start or
+// finish, or an encoder that fails, gives false and no picture.
+bool Encode(OutputKind kind, int width, int height, const std::string& title,
+            const PaintFunction& paint, QByteArray& bytes) {
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly)) return false;
     switch (kind) {
         case OutputKind::Png: {
             QImage image(width, height, QImage::Format_RGB32);
@@ -153,33 +163,25 @@ bool Write(const std::string& out, OutputKind kind, int width, int height, const
                              height);
                 return false;
             }
-            {
-                QPainter painter(&image);
-                paint(painter, nullptr);
-            }
-            if (!image.save(ToQString(out), "PNG")) {
-                std::fprintf(stderr, "orvane-cli: cannot write %s\n", out.c_str());
-                return false;
-            }
-            return true;
+            QPainter painter;
+            if (!painter.begin(&image)) return false;
+            paint(painter, nullptr);
+            return painter.end() && image.save(&buffer, "PNG");
         }
         case OutputKind::Svg: {
             QSvgGenerator generator;
-            generator.setFileName(ToQString(out));
+            generator.setOutputDevice(&buffer);
             generator.setSize(QSize(width, height));
             generator.setViewBox(QRect(0, 0, width, height));
             generator.setResolution(96);  // one pixel is one CSS pixel
             generator.setTitle(ToQString(title));
             QPainter painter;
-            if (!painter.begin(&generator)) {
-                std::fprintf(stderr, "orvane-cli: cannot write %s\n", out.c_str());
-                return false;
-            }
+            if (!painter.begin(&generator)) return false;
             paint(painter, nullptr);
             return painter.end();
         }
         case OutputKind::Pdf: {
-            QPdfWriter writer(ToQString(out));
+            QPdfWriter writer(&buffer);
             // One point per pixel: the page is the picture's size.
             writer.setResolution(72);
             writer.setPageSize(QPageSize(QSizeF(width, height), QPageSize::Point));
@@ -187,15 +189,44 @@ bool Write(const std::string& out, OutputKind kind, int width, int height, const
             writer.setTitle(ToQString(title));
             writer.setCreator("orvane-cli");
             QPainter painter;
-            if (!painter.begin(&writer)) {
-                std::fprintf(stderr, "orvane-cli: cannot write %s\n", out.c_str());
-                return false;
-            }
+            if (!painter.begin(&writer)) return false;
             paint(painter, &writer);
             return painter.end();
         }
     }
     return false;
+}
+
+// All of `bytes` into the new file `path`, closed; false at the first failed write.
+bool WriteBytes(const std::string& path, const QByteArray& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return false;
+    const char* p = bytes.constData();
+    size_t left = static_cast<size_t>(bytes.size());
+    bool ok = true;
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) {
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+// Paints and writes the picture as the documents are saved: beside `out`, which is replaced
+// only once the whole picture is on disk, so a failure leaves an earlier file as it was.
+bool Write(const std::string& out, OutputKind kind, int width, int height, const std::string& title,
+           const PaintFunction& paint) {
+    QByteArray bytes;
+    const bool ok = Encode(kind, width, height, title, paint, bytes) &&
+                    ReplaceFileSafely(out, [&](const std::string& temporary) {
+                        return WriteBytes(temporary, bytes);
+                    });
+    if (!ok) std::fprintf(stderr, "orvane-cli: cannot write %s\n", out.c_str());
+    return ok;
 }
 
 // What --zernike asks for: terms 0 … terms − 1, the radius in the lateral unit shown (0:

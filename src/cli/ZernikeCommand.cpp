@@ -6,6 +6,7 @@
 
 #include "cli/Command.h"
 #include "cli/Documents.h"
+#include "cli/OperationCommands.h"
 #include "geometry/Mask.h"
 #include "geometry/MaskFile.h"
 #include "numerics/Zernike.h"
@@ -40,6 +41,23 @@ std::string JsonText(const std::string& text) {
     return out + "\"";
 }
 
+// Why a fit failed, for stderr: the status alone does not tell a user what to change.
+std::string FailureReason(ZernikeFitStatus status, const std::string& path, double radius,
+                          double intrinsicRadius, const std::string& units) {
+    if (status == ZernikeFitStatus::FitNoRadius)
+        return Format(
+            "Error fitting Zernikes: %s has no valid pixel away from the origin to set the "
+            "radius",
+            path.c_str());
+    if (!std::isfinite(intrinsicRadius))
+        return Format("Error fitting Zernikes: --radius %g %s is beyond the range of %s's units",
+                      radius, units.c_str(), path.c_str());
+    return Format(
+        "Error fitting Zernikes: no valid pixel could be sampled, or the fit has no finite "
+        "solution at a radius of %g %s",
+        radius, units.c_str());
+}
+
 int Run(const std::vector<std::string>& raw) {
     Arguments args(raw);
     bool json = args.Flag("--json");
@@ -47,6 +65,7 @@ int Run(const std::vector<std::string>& raw) {
     double radius = args.Number("--radius", 0.0);
     std::string maskPath;
     bool masked = args.Option("--mask", maskPath);
+    const bool aboutCentroid = ReadFitCenter(args);
     std::vector<std::string> files = args.Positional();
     if (files.size() != 1) throw UsageError{"zernike takes one FILE"};
     if (terms < 1 || terms > 10001) throw UsageError{"--terms must be between 1 and 10001"};
@@ -56,6 +75,7 @@ int Run(const std::vector<std::string>& raw) {
     if (!LoadSurface(files[0], surface)) return kFailed;
     CMask mask;
     if (masked && !ReadMaskFile(maskPath, mask)) return kFailed;
+    PrepareFitCenter(surface, aboutCentroid, &mask);
 
     const Transform2D& t = surface.GetTransform2D();
     const Transform1D& h = surface.GetTransform1D();
@@ -67,6 +87,10 @@ int Run(const std::vector<std::string>& raw) {
     ZernikeFitResult result =
         FitSurface(surface, z, list, DefaultSampleTarget, op, masked ? &mask : nullptr);
     op.End();
+    if (result.status != ZernikeFitStatus::FitOk)
+        ShowMessage(FailureReason(result.status, files[0],
+                                  radius > 0 ? radius : z.normalizationRadius * t.xScale,
+                                  z.normalizationRadius, t.xUnits));
 
     const double hs = h.interpretScale;
     const double ls = t.xScale;
@@ -117,7 +141,9 @@ int Run(const std::vector<std::string>& raw) {
     return kOk;
 }
 
-Registrar zernike({"zernike", "zernike FILE [--terms N] [--mask FILE.msk] [--radius R] [--json]",
+Registrar zernike({"zernike",
+                   "zernike FILE [--terms N] [--mask FILE.msk] [--radius R] "
+                   "[--center origin|centroid] [--json]",
                    "fit Zernike terms 0 ... N-1 (default 36) and report coefficients and Seidel "
                    "aberrations",
                    Run});

@@ -13,7 +13,7 @@ namespace orvane {
 // The values of a Stats: one per valid height, so as large as the grid itself.
 using StatsValues = std::vector<double, BlockAllocator<double>>;
 
-// Sums are taken about the first value added (`offset`) so that large common offsets keep
+// Sums are taken about the first value added (Offset()) so that large common offsets keep
 // their precision. Every value is kept in order of addition; the first percentile query sorts
 // the values in place (they stay sorted) and caches the order statistics until the next Add.
 class Stats {
@@ -27,14 +27,14 @@ public:
 
     void Add(double x) {
         if (count == 0) {
-            max = min = offset = x;
+            max = min = offset_ = x;
         } else if (x > max) {
             max = x;
         } else if (x < min) {
             min = x;
         }
         ++count;
-        double d = x - offset;
+        double d = x - offset_;
         sum += d;
         sumSquares += d * d;
         values.push_back(x);
@@ -77,25 +77,38 @@ public:
     double Median();
     std::array<double, 5> Percentiles();  // p5, p25, median, p75, p95
 
+    // The value the sums are taken about.
+    double Offset() const { return offset_; }
+    // What the last percentile query cached: the percentiles, and the indices into the sorted
+    // values of p5, p25, the median's upper and lower value, p75 and p95, with those values.
+    const std::array<double, 5>& CachedPercentiles() const { return percentileValues_; }
+    const std::array<int32_t, 6>& PercentileIndices() const { return percentileIndices_; }
+    const std::array<double, 6>& OrderStatistics() const { return orderStatistics_; }
+
     double max = 0.0;
     double min = 0.0;
     double sum = 0.0;
     double sumSquares = 0.0;
-    double offset = 0.0;
     int32_t count = 0;
     StatsValues values;
-    std::array<double, 5> percentileValues{};
-    std::array<int32_t, 6> percentileIndices{};
-    std::array<double, 6> orderStatistics{};
+    // Whether `values` are sorted and the percentiles cached; whoever changes the values in
+    // place clears it.
     bool sorted = false;
 
 private:
+    friend class StatsRowPacker;
+
     void ComputePercentiles();
     // Adds the sums and extremes of n valid values packed together (four interleaved parts)
     // and counts them.
     void AddPackedSums(const double* packed, size_t n);
     // Caches the percentiles of values already sorted.
     void CachePercentiles();
+
+    double offset_ = 0.0;
+    std::array<double, 5> percentileValues_{};
+    std::array<int32_t, 6> percentileIndices_{};
+    std::array<double, 6> orderStatistics_{};
 };
 
 // The statistics of a grid whose rows are made on several threads: the thread that makes a

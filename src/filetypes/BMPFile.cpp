@@ -8,6 +8,7 @@
 #include "filetypes/BmpStream.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/ReadableFile.h"
 
 namespace orvane {
 namespace {
@@ -44,7 +45,7 @@ bool EndAndReport(ILongOperation& op, const std::string& message) {
 std::string Load(IImage& image, const FileRef& file, ILongOperation& op) {
     op.SetText("Loading BMP...");
     errno = 0;
-    std::FILE* f = std::fopen(file.Io().c_str(), "rb");
+    std::FILE* f = OpenRegularFileStream(file.Io());
     if (f == nullptr) {
         image.GetDib().Release();
         return OsErrorMessage(file.path, errno);
@@ -90,15 +91,15 @@ std::FILE* OpenForWriting(IImage& image, const std::string& ioPath, const std::s
 
 }  // namespace
 
-bool BMPFile::Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
-                        ILongOperation& op) {
-    auto* image = dynamic_cast<IImage*>(&data);
-    if (image == nullptr) return false;
-    if (mode == SerializeMode::Load) return EndAndReport(op, Load(*image, file, op));
+bool BMPFile::LoadData(IImage& image, const FileRef& file, ILongOperation& op) {
+    return EndAndReport(op, Load(image, file, op));
+}
+
+bool BMPFile::StoreData(IImage& image, const FileRef& file, ILongOperation& op) {
     op.SetText("Saving BMP...");
     std::string message;
-    std::FILE* f = OpenForWriting(*image, file.Io(), file.path, message);
-    if (f != nullptr) message = WriteAndClose(*image, f, file.path, op);
+    std::FILE* f = OpenForWriting(image, file.Io(), file.path, message);
+    if (f != nullptr) message = WriteAndClose(image, f, file.path, op);
     return EndAndReport(op, message);
 }
 

@@ -16,19 +16,16 @@ namespace orvane {
 // (SetLoadedImageCoordinates). Saving an image without a bitmap (or with width or height 0)
 // shows "Bitmap is empty!"; write failures show the OS error text or "Unknown IO error during
 // write".
-class BMPFile : public IFileService {
+class BMPFile : public FileServiceOf<IImage> {
 public:
-    std::string GetDescription() const override { return "BMP Image File"; }
-    std::string GetFilter() const override { return "*.bmp"; }
-    bool SupportsCoordinateSystem() const override { return false; }
-    bool SupportsFiducials() const override { return false; }
-    bool SupportsNotes() const override { return false; }
-    bool IsSurfaceFormat() const override { return false; }
-    bool IsImageFormat() const override { return true; }
-    // Acts on images only (anything else: false, nothing done); reads or writes file.Io() and
-    // names file.path in messages. Progress texts "Loading BMP..." and "Saving BMP...".
-    bool Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
-                   ILongOperation& op) override;
+    BMPFile() : FileServiceOf({.description = "BMP Image File", .filter = "*.bmp"}) {}
+
+private:
+    // Serialize acts on images only (anything else: false, nothing done); these read or write
+    // file.Io() and name file.path in messages. Progress texts "Loading BMP..." and
+    // "Saving BMP...".
+    bool LoadData(IImage& image, const FileRef& file, ILongOperation& op) override;
+    bool StoreData(IImage& image, const FileRef& file, ILongOperation& op) override;
 };
 
 // Writes an image to a BMP file at `path` (created or truncated). On any failure the messages

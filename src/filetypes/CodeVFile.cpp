@@ -4,8 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 #include "core/Surface.h"
@@ -13,6 +11,7 @@
 #include "filetypes/InputCheck.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/ReadableFile.h"
 
 namespace orvane {
 namespace {
@@ -119,13 +118,7 @@ IntHeader ParseHeader(std::string_view line) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return false;
-    text = std::move(s).str();
-    return true;
+    return ReadWholeRegularFile(path, text, SIZE_MAX) == WholeFileRead::Read;
 }
 
 bool Load(ISurface& surface, const std::string& path, const std::string& ioPath,
@@ -304,17 +297,12 @@ bool Store(ISurface& surface, const std::string& path, const std::string& ioPath
 
 }  // namespace
 
-bool CodeVFile::Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
-                          ILongOperation& op) {
-    auto* surface = dynamic_cast<ISurface*>(&data);
-    if (!surface) return false;
-    EndOnExit end(op);
-    if (mode == SerializeMode::Load) {
-        op.SetText("Loading Code V...");
-        return Load(*surface, file.path, file.Io(), op);
-    }
-    op.SetText("Writing Code V...");
-    return Store(*surface, file.path, file.Io(), op);
+bool CodeVFile::LoadData(ISurface& surface, const FileRef& file, ILongOperation& op) {
+    return Load(surface, file.path, file.Io(), op);
+}
+
+bool CodeVFile::StoreData(ISurface& surface, const FileRef& file, ILongOperation& op) {
+    return Store(surface, file.path, file.Io(), op);
 }
 
 }  // namespace orvane

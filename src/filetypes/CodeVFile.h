@@ -21,17 +21,18 @@ namespace orvane {
 // the largest magnitude becomes 32766 and rounded, and SSZ carries the factor, so the heights
 // keep their meaning. NaN or infinite values are written as invalid. The data itself is not
 // changed by a save.
-class CodeVFile : public IFileService {
+class CodeVFile : public FileServiceOf<ISurface> {
 public:
-    std::string GetDescription() const override { return "CodeV INT File"; }
-    std::string GetFilter() const override { return "*.int"; }
-    bool SupportsCoordinateSystem() const override { return false; }
-    bool SupportsFiducials() const override { return false; }
-    bool SupportsNotes() const override { return true; }
-    bool IsSurfaceFormat() const override { return true; }
-    bool IsImageFormat() const override { return false; }
-    bool Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
-                   ILongOperation& op) override;
+    CodeVFile()
+        : FileServiceOf({.description = "CodeV INT File",
+                         .filter = "*.int",
+                         .notes = true,
+                         .loadingText = "Loading Code V...",
+                         .storingText = "Writing Code V..."}) {}
+
+private:
+    bool LoadData(ISurface& surface, const FileRef& file, ILongOperation& op) override;
+    bool StoreData(ISurface& surface, const FileRef& file, ILongOperation& op) override;
 };
 
 }  // namespace orvane

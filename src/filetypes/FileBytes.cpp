@@ -5,6 +5,7 @@
 
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/ReadableFile.h"
 
 namespace orvane {
 
@@ -29,7 +30,7 @@ BinaryFileReader::~BinaryFileReader() {
 
 bool BinaryFileReader::Open(const std::string& path) {
     if (file_) std::fclose(file_);
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = OpenRegularFileStream(path);
     position_ = size_ = 0;
     if (!file_) return false;
     struct stat st {};

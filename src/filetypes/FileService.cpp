@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Image.h"
 #include "core/Surface.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
@@ -20,6 +21,22 @@ bool IFileService::MatchesExtension(const std::string& path) const {
     size_t start = filter.find_first_not_of("*.");
     return ToLower(ExtensionOf(path)) == (start == std::string::npos ? "" : filter.substr(start));
 }
+
+template <class Data>
+bool FileServiceOf<Data>::Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
+                                    ILongOperation& op) {
+    auto* typed = dynamic_cast<Data*>(&data);
+    if (typed == nullptr) return false;
+    const bool load = mode == SerializeMode::Load;
+    if (format_.loadingText.empty())
+        return load ? LoadData(*typed, file, op) : StoreData(*typed, file, op);
+    EndOnExit end(op);
+    op.SetText(load ? format_.loadingText : format_.storingText);
+    return load ? LoadData(*typed, file, op) : StoreData(*typed, file, op);
+}
+
+template class FileServiceOf<ISurface>;
+template class FileServiceOf<IImage>;
 
 FileServiceRegistry& FileServiceRegistry::Instance() {
     static FileServiceRegistry* registry = [] {
@@ -108,7 +125,7 @@ bool LoadThroughService(IFileService& service, ICoordinateData& data, const std:
         ShowMessage(Format("Can't read %s", path.c_str()));
         return false;
     }
-    if (st.st_size == 0) {
+    if (S_ISREG(st.st_mode) && st.st_size == 0) {
         ShowMessage("File is empty.");
         return false;
     }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/CoordinateData.h"
@@ -57,6 +59,51 @@ public:
     virtual bool Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
                            ILongOperation& op) = 0;
 };
+
+// What a file format keeps and how its service is shown: each service states it once.
+struct FileFormat {
+    std::string description;  // the file type shown in dialogs, "Surface File"
+    std::string filter;       // "*." followed by the extension
+    bool coordinateSystem = false;
+    bool fiducials = false;
+    bool notes = false;
+    PixelSizeSupport pixelSize = PixelSizeSupport::None;
+    // When given, Serialize shows the text of its direction as the progress text before loading
+    // or storing and ends the progress after; otherwise loading and storing do both themselves.
+    std::string loadingText{};
+    std::string storingText{};
+};
+
+// The service of one format of one kind of data (ISurface or IImage): answers IFileService's
+// questions from its FileFormat, and Serialize hands data of its kind to LoadData or StoreData
+// (data of the other kind: false, nothing done).
+template <class Data>
+class FileServiceOf : public IFileService {
+public:
+    std::string GetDescription() const final { return format_.description; }
+    std::string GetFilter() const final { return format_.filter; }
+    bool SupportsCoordinateSystem() const final { return format_.coordinateSystem; }
+    bool SupportsFiducials() const final { return format_.fiducials; }
+    bool SupportsNotes() const final { return format_.notes; }
+    PixelSizeSupport SupportsPixelSize() const final { return format_.pixelSize; }
+    bool IsSurfaceFormat() const final { return std::is_same_v<Data, ISurface>; }
+    bool IsImageFormat() const final { return std::is_same_v<Data, IImage>; }
+    bool Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
+                   ILongOperation& op) final;
+
+protected:
+    explicit FileServiceOf(FileFormat format) : format_(std::move(format)) {}
+
+private:
+    // Read file.Io() into `data` or write `data` to it, naming file.path in messages.
+    virtual bool LoadData(Data& data, const FileRef& file, ILongOperation& op) = 0;
+    virtual bool StoreData(Data& data, const FileRef& file, ILongOperation& op) = 0;
+
+    FileFormat format_;
+};
+
+extern template class FileServiceOf<ISurface>;
+extern template class FileServiceOf<IImage>;
 
 // Thrown when no service of the relevant list accepts a file's extension.
 class CFileTypeException : public std::runtime_error {

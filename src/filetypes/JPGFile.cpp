@@ -19,6 +19,7 @@
 #include "filetypes/InputCheck.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/ReadableFile.h"
 
 namespace orvane {
 namespace {
@@ -172,7 +173,7 @@ bool Load(IImage& image, const FileRef& file, ILongOperation& op) {
     ErrorManager err;
     err.message[0] = '\0';
     bool ok = false;
-    if (std::FILE* f = std::fopen(file.Io().c_str(), "rb")) {
+    if (std::FILE* f = OpenRegularFileStream(file.Io())) {
         ok = Decode(f, decoded, op, err);
         std::fclose(f);
     }
@@ -219,11 +220,12 @@ bool JPGFile::PrepareSave() {
     return true;
 }
 
-bool JPGFile::Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
-                        ILongOperation& op) {
-    auto* image = dynamic_cast<IImage*>(&data);
-    if (image == nullptr) return false;
-    return mode == SerializeMode::Load ? Load(*image, file, op) : Store(*image, file, quality_, op);
+bool JPGFile::LoadData(IImage& image, const FileRef& file, ILongOperation& op) {
+    return Load(image, file, op);
+}
+
+bool JPGFile::StoreData(IImage& image, const FileRef& file, ILongOperation& op) {
+    return Store(image, file, quality_, op);
 }
 
 }  // namespace orvane

@@ -16,26 +16,16 @@ namespace orvane {
 // (table entries for 4 and 8 bits, black or white for 1 bit, 5-bit fields scaled for 16 bits).
 // Failures show the library's message (when it has one), then "Can't read %s" or
 // "Can't save %s" with file.path; a failed load leaves the image without a bitmap.
-class JPGFile : public IFileService {
+class JPGFile : public FileServiceOf<IImage> {
 public:
     // Asks the user for the quality (0 … 100), preset with the kept one; false cancels the save.
     using QualityDialog = std::function<bool(int& quality)>;
 
-    std::string GetDescription() const override { return "JPEG File"; }
-    std::string GetFilter() const override { return "*.jpg"; }
-    bool SupportsCoordinateSystem() const override { return false; }
-    bool SupportsFiducials() const override { return false; }
-    bool SupportsNotes() const override { return false; }
-    bool IsSurfaceFormat() const override { return false; }
-    bool IsImageFormat() const override { return true; }
+    JPGFile() : FileServiceOf({.description = "JPEG File", .filter = "*.jpg"}) {}
     // Shows the quality dialog when one is installed: OK keeps the chosen quality (clamped to
     // 0 … 100) and lets the save go on, Cancel returns false and keeps the old quality. Without
     // a dialog (no user interface) the kept quality is used and the result is true.
     bool PrepareSave() override;
-    // Acts on images only; reads or writes file.Io(). Progress texts "Loading JPEG..." and
-    // "Saving JPEG...", 100·k ÷ height before scanline k.
-    bool Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
-                   ILongOperation& op) override;
 
     // The quality kept between saves; 30 at first.
     int GetQuality() const { return quality_; }
@@ -46,6 +36,11 @@ public:
     static void SetQualityDialog(QualityDialog dialog);
 
 private:
+    // Serialize acts on images only; these read or write file.Io(). Progress texts
+    // "Loading JPEG..." and "Saving JPEG...", 100·k ÷ height before scanline k.
+    bool LoadData(IImage& image, const FileRef& file, ILongOperation& op) override;
+    bool StoreData(IImage& image, const FileRef& file, ILongOperation& op) override;
+
     int quality_ = 30;
 };
 

@@ -368,7 +368,13 @@ bool Store(ISurface& surface, Header& kept, const std::string& path, const std::
 
 }  // namespace
 
-OpticodeFile::OpticodeFile() {
+OpticodeFile::OpticodeFile()
+    : TemplatedFileService({.description = "Opticode File",
+                            .filter = "*.map",
+                            .fiducials = true,
+                            .notes = true,
+                            .loadingText = "Loading Opticode Surface...",
+                            .storingText = "Writing Opticode Surface..."}) {
     ResetTemplate();
 }
 
@@ -385,17 +391,12 @@ bool OpticodeFile::LoadTemplate(const std::string& path) {
     return true;
 }
 
-bool OpticodeFile::Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
-                             ILongOperation& op) {
-    auto* surface = dynamic_cast<ISurface*>(&data);
-    if (!surface) return false;
-    EndOnExit end(op);
-    if (mode == SerializeMode::Load) {
-        op.SetText("Loading Opticode Surface...");
-        return Load(*surface, header_, file.path, file.Io(), op);
-    }
-    op.SetText("Writing Opticode Surface...");
-    return Store(*surface, header_, file.path, file.Io(), op);
+bool OpticodeFile::LoadData(ISurface& surface, const FileRef& file, ILongOperation& op) {
+    return Load(surface, header_, file.path, file.Io(), op);
+}
+
+bool OpticodeFile::StoreData(ISurface& surface, const FileRef& file, ILongOperation& op) {
+    return Store(surface, header_, file.path, file.Io(), op);
 }
 
 }  // namespace orvane

@@ -48,18 +48,6 @@ public:
 
     OpticodeFile();
 
-    std::string GetDescription() const override { return "Opticode File"; }
-    std::string GetFilter() const override { return "*.map"; }
-    bool SupportsCoordinateSystem() const override { return false; }
-    bool SupportsFiducials() const override { return true; }
-    bool SupportsNotes() const override { return true; }
-    bool IsSurfaceFormat() const override { return true; }
-    bool IsImageFormat() const override { return false; }
-    // The header question: Yes applies a chosen file's header (a failed read cancels), No
-    // resets the record, Cancel cancels the save.
-    bool Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
-                   ILongOperation& op) override;
-
     // Replaces the header record with the header of the file at `path`. On failure the
     // format's message is shown and the record is the default one.
     bool LoadTemplate(const std::string& path) override;
@@ -68,6 +56,9 @@ public:
     const Header& Template() const { return header_; }
 
 private:
+    bool LoadData(ISurface& surface, const FileRef& file, ILongOperation& op) override;
+    bool StoreData(ISurface& surface, const FileRef& file, ILongOperation& op) override;
+
     Header header_;
 };
 

@@ -14,6 +14,7 @@
 #include "filetypes/TransformText.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/ReadableFile.h"
 
 namespace orvane {
 namespace {
@@ -75,6 +76,13 @@ bool Store(ISurface& surface, std::FILE* f, ILongOperation& op) {
 
 // ---- Reading ----
 
+bool IsSectionHeader(const std::string& line) {
+    for (const char* header :
+         {"[notes]", "[cols]", "[rows]", "[data]", "[scale]", "[fiducial group]"})
+        if (line == header) return true;
+    return false;
+}
+
 class Loader {
 public:
     Loader(ISurface& surface, TextReader& in, ILongOperation& op)
@@ -84,9 +92,16 @@ public:
         cols_ = size.width;
     }
 
+    // False, with NotThisFormat set and nothing read, when the file does not begin with one of
+    // the format's section headers: random bytes or another format's file would otherwise pass
+    // for an empty grid.
     bool Run() {
         std::string line;
-        bool have = in_.ReadLine(line);
+        if (!ReadFirstHeader(line)) {
+            notThisFormat_ = true;
+            return false;
+        }
+        bool have = true;
         bool afterNotes = false;
         while (have) {
             if (!afterNotes && line == "[notes]") {
@@ -129,7 +144,27 @@ public:
         return true;
     }
 
+    bool NotThisFormat() const { return notThisFormat_; }
+
 private:
+    // The first line that is not blank, into `line`; false unless it is a section header. Read
+    // byte by byte and given up past the longest header, so that a binary file without line
+    // breaks is not read whole.
+    bool ReadFirstHeader(std::string& line) {
+        constexpr size_t kLongestLine = 32;
+        for (;;) {
+            line.clear();
+            int c = in_.Get();
+            for (; c >= 0 && c != '\n'; c = in_.Get()) {
+                if (line.size() == kLongestLine) return false;
+                line += static_cast<char>(c);
+            }
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.find_first_not_of(" \t") != std::string::npos) return IsSectionHeader(line);
+            if (c < 0) return false;
+        }
+    }
+
     // Returns true when it stopped at a line beginning with '[' (left in `line`).
     bool ReadNotes(std::string& line) {
         std::string notes;
@@ -243,12 +278,13 @@ private:
     int rows_ = 0;
     int cols_ = 0;
     bool dataRead_ = false;
+    bool notThisFormat_ = false;
     int dataRows_ = 0;
     int dataCols_ = 0;
 };
 
 bool Load(ISurface& surface, const FileRef& file, ILongOperation& op) {
-    FilePtr f(std::fopen(file.Io().c_str(), "rb"));
+    FilePtr f(OpenRegularFileStream(file.Io()));
     struct stat st {};
     if (!f || ::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
         ShowMessage(Format("Can't read %s", file.path.c_str()));
@@ -257,7 +293,7 @@ bool Load(ISurface& surface, const FileRef& file, ILongOperation& op) {
     TextReader in(f.get(), static_cast<uint64_t>(st.st_size));
     Loader loader(surface, in, op);
     bool ok = loader.Run();
-    if (in.Failed()) {
+    if (in.Failed() || loader.NotThisFormat()) {
         ShowMessage(Format("Can't read %s", file.path.c_str()));
         return false;
     }
@@ -266,18 +302,13 @@ bool Load(ISurface& surface, const FileRef& file, ILongOperation& op) {
 
 }  // namespace
 
-bool OrvaneASCIISurfaceFile::Serialize(ICoordinateData& data, const FileRef& file,
-                                       SerializeMode mode, ILongOperation& op) {
-    auto* surface = dynamic_cast<ISurface*>(&data);
-    if (!surface) return false;
-    EndOnExit end(op);
-    if (mode == SerializeMode::Load) {
-        op.SetText("Loading ASCII...");
-        return Load(*surface, file, op);
-    }
-    op.SetText("Storing ASCII...");
+bool OrvaneASCIISurfaceFile::LoadData(ISurface& surface, const FileRef& file, ILongOperation& op) {
+    return Load(surface, file, op);
+}
+
+bool OrvaneASCIISurfaceFile::StoreData(ISurface& surface, const FileRef& file, ILongOperation& op) {
     FilePtr f(std::fopen(file.Io().c_str(), "wb"));
-    bool ok = f && Store(*surface, f.get(), op);
+    bool ok = f && Store(surface, f.get(), op);
     // Closing flushes the buffered tail: its failure is a failed save too.
     if (f) ok = (std::fclose(f.release()) == 0) && ok;
     if (!ok) ShowMessage(Format("Can't save %s", file.path.c_str()));

@@ -24,17 +24,20 @@ namespace orvane {
 // file". A file with sizes but no data section loads as an empty 0 × 0 grid.
 // Storing writes file.Io() ("Storing ASCII...") and on failure shows "Can't save %s" with
 // file.path and returns false. End() is called on every path.
-class OrvaneASCIISurfaceFile final : public IFileService {
+class OrvaneASCIISurfaceFile final : public FileServiceOf<ISurface> {
 public:
-    std::string GetDescription() const override { return "ASCII Surface File"; }
-    std::string GetFilter() const override { return "*.saf"; }
-    bool SupportsCoordinateSystem() const override { return true; }
-    bool SupportsFiducials() const override { return true; }
-    bool SupportsNotes() const override { return true; }
-    bool IsSurfaceFormat() const override { return true; }
-    bool IsImageFormat() const override { return false; }
-    bool Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
-                   ILongOperation& op) override;
+    OrvaneASCIISurfaceFile()
+        : FileServiceOf({.description = "ASCII Surface File",
+                         .filter = "*.saf",
+                         .coordinateSystem = true,
+                         .fiducials = true,
+                         .notes = true,
+                         .loadingText = "Loading ASCII...",
+                         .storingText = "Storing ASCII..."}) {}
+
+private:
+    bool LoadData(ISurface& surface, const FileRef& file, ILongOperation& op) override;
+    bool StoreData(ISurface& surface, const FileRef& file, ILongOperation& op) override;
 };
 
 }  // namespace orvane

@@ -322,11 +322,13 @@ bool Store(ISurface& surface, const FileRef& file, ILongOperation& op) {
 
 }  // namespace
 
-bool OrvaneBinarySurfaceFile::Serialize(ICoordinateData& data, const FileRef& file,
-                                        SerializeMode mode, ILongOperation& op) {
-    auto* surface = dynamic_cast<ISurface*>(&data);
-    if (!surface) return false;
-    return mode == SerializeMode::Load ? Load(*surface, file, op) : Store(*surface, file, op);
+bool OrvaneBinarySurfaceFile::LoadData(ISurface& surface, const FileRef& file, ILongOperation& op) {
+    return Load(surface, file, op);
+}
+
+bool OrvaneBinarySurfaceFile::StoreData(ISurface& surface, const FileRef& file,
+                                        ILongOperation& op) {
+    return Store(surface, file, op);
 }
 
 }  // namespace orvane

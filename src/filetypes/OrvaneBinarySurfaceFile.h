@@ -20,17 +20,18 @@ namespace orvane {
 // with file.path (the file at file.Io() is then incomplete; StoreThroughService removes it).
 // Progress: "Loading surface..." / "Storing surface..." with a percentage after each row;
 // End() is called on every path.
-class OrvaneBinarySurfaceFile final : public IFileService {
+class OrvaneBinarySurfaceFile final : public FileServiceOf<ISurface> {
 public:
-    std::string GetDescription() const override { return "Surface File"; }
-    std::string GetFilter() const override { return "*.srf"; }
-    bool SupportsCoordinateSystem() const override { return true; }
-    bool SupportsFiducials() const override { return true; }
-    bool SupportsNotes() const override { return true; }
-    bool IsSurfaceFormat() const override { return true; }
-    bool IsImageFormat() const override { return false; }
-    bool Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
-                   ILongOperation& op) override;
+    OrvaneBinarySurfaceFile()
+        : FileServiceOf({.description = "Surface File",
+                         .filter = "*.srf",
+                         .coordinateSystem = true,
+                         .fiducials = true,
+                         .notes = true}) {}
+
+private:
+    bool LoadData(ISurface& surface, const FileRef& file, ILongOperation& op) override;
+    bool StoreData(ISurface& surface, const FileRef& file, ILongOperation& op) override;
 };
 
 }  // namespace orvane

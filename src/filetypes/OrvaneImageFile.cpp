@@ -113,11 +113,12 @@ bool Store(IImage& image, const FileRef& file, ILongOperation& op) {
 
 }  // namespace
 
-bool OrvaneImageFile::Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
-                                ILongOperation& op) {
-    auto* image = dynamic_cast<IImage*>(&data);
-    if (image == nullptr) return false;
-    return mode == SerializeMode::Load ? Load(*image, file, op) : Store(*image, file, op);
+bool OrvaneImageFile::LoadData(IImage& image, const FileRef& file, ILongOperation& op) {
+    return Load(image, file, op);
+}
+
+bool OrvaneImageFile::StoreData(IImage& image, const FileRef& file, ILongOperation& op) {
+    return Store(image, file, op);
 }
 
 }  // namespace orvane

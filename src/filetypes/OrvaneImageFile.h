@@ -18,17 +18,18 @@ namespace orvane {
 // write failure shows "Can't save %s" (after the system's error text when the operating system
 // refused a write). Progress: "Loading EIF..." / "Saving EIF..." with the bitmap's ten pieces;
 // End() is called on every path.
-class OrvaneImageFile final : public IFileService {
+class OrvaneImageFile final : public FileServiceOf<IImage> {
 public:
-    std::string GetDescription() const override { return "EIF File"; }
-    std::string GetFilter() const override { return "*.eif"; }
-    bool SupportsCoordinateSystem() const override { return true; }
-    bool SupportsFiducials() const override { return true; }
-    bool SupportsNotes() const override { return true; }
-    bool IsSurfaceFormat() const override { return false; }
-    bool IsImageFormat() const override { return true; }
-    bool Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
-                   ILongOperation& op) override;
+    OrvaneImageFile()
+        : FileServiceOf({.description = "EIF File",
+                         .filter = "*.eif",
+                         .coordinateSystem = true,
+                         .fiducials = true,
+                         .notes = true}) {}
+
+private:
+    bool LoadData(IImage& image, const FileRef& file, ILongOperation& op) override;
+    bool StoreData(IImage& image, const FileRef& file, ILongOperation& op) override;
 };
 
 }  // namespace orvane

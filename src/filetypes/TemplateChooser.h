@@ -48,13 +48,16 @@ TemplateAnswer AskForTemplate(const IFileService& service);
 // A foreign format that keeps a header record between calls and whose saves ask the header
 // question: Yes loads the chosen file's header as the template, No resets it to the defaults,
 // Cancel (or a closed dialog, or an unreadable template) cancels the save.
-class TemplatedFileService : public IFileService {
+class TemplatedFileService : public FileServiceOf<ISurface> {
 public:
     bool PrepareSave() override;
     // Reads the header of an existing file of the format and keeps it for the coming saves.
     virtual bool LoadTemplate(const std::string& path) = 0;
     // Forgets the kept header: saves write the format's defaults.
     virtual void ResetTemplate() = 0;
+
+protected:
+    using FileServiceOf::FileServiceOf;
 };
 
 }  // namespace orvane

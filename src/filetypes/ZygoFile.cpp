@@ -373,7 +373,15 @@ bool Store(ISurface& surface, Header& kept, const std::string& path, const std::
 
 }  // namespace
 
-ZygoFile::ZygoFile() {
+ZygoFile::ZygoFile()
+    : TemplatedFileService({.description = "ZYGO File",
+                            .filter = "*.dat",
+                            .fiducials = true,
+                            .notes = true,
+                            // One lateral resolution: the size of square pixels.
+                            .pixelSize = PixelSizeSupport::SquareOnly,
+                            .loadingText = "Loading ZYGO Surface...",
+                            .storingText = "Writing ZYGO..."}) {
     ResetTemplate();
 }
 
@@ -394,17 +402,12 @@ bool ZygoFile::LoadTemplate(const std::string& path) {
     return true;
 }
 
-bool ZygoFile::Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
-                         ILongOperation& op) {
-    auto* surface = dynamic_cast<ISurface*>(&data);
-    if (!surface) return false;
-    EndOnExit end(op);
-    if (mode == SerializeMode::Load) {
-        op.SetText("Loading ZYGO Surface...");
-        return Load(*surface, header_, file.path, file.Io(), op);
-    }
-    op.SetText("Writing ZYGO...");
-    return Store(*surface, header_, file.path, file.Io(), op);
+bool ZygoFile::LoadData(ISurface& surface, const FileRef& file, ILongOperation& op) {
+    return Load(surface, header_, file.path, file.Io(), op);
+}
+
+bool ZygoFile::StoreData(ISurface& surface, const FileRef& file, ILongOperation& op) {
+    return Store(surface, header_, file.path, file.Io(), op);
 }
 
 }  // namespace orvane

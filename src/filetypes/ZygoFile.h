@@ -39,20 +39,6 @@ public:
 
     ZygoFile();
 
-    std::string GetDescription() const override { return "ZYGO File"; }
-    std::string GetFilter() const override { return "*.dat"; }
-    bool SupportsCoordinateSystem() const override { return false; }
-    bool SupportsFiducials() const override { return true; }
-    bool SupportsNotes() const override { return true; }
-    // One lateral resolution: the size of square pixels.
-    PixelSizeSupport SupportsPixelSize() const override { return PixelSizeSupport::SquareOnly; }
-    bool IsSurfaceFormat() const override { return true; }
-    bool IsImageFormat() const override { return false; }
-    // The header question: Yes applies a chosen file's header (a failed read cancels), No
-    // resets the record to the default, Cancel cancels the save.
-    bool Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
-                   ILongOperation& op) override;
-
     // Replaces the kept header record with the header of the file at `path` (as the Yes answer
     // does). On failure the format's message is shown and the record is the default one.
     bool LoadTemplate(const std::string& path) override;
@@ -62,6 +48,9 @@ public:
     const HeaderRecord& Header() const { return header_; }
 
 private:
+    bool LoadData(ISurface& surface, const FileRef& file, ILongOperation& op) override;
+    bool StoreData(ISurface& surface, const FileRef& file, ILongOperation& op) override;
+
     HeaderRecord header_{};
 };
 

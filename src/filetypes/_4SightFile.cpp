@@ -21,6 +21,7 @@
 #include "filetypes/_4SightModelReader.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/ReadableFile.h"
 
 namespace orvane {
 namespace {
@@ -100,6 +101,11 @@ bool Load(ISurface& surface, Model& kept, const std::string& path, const std::st
     // nothing of `surface` changes before the whole stream has come and the reader has ended
     // well.
     struct stat st {};
+    // The reader process would wait on a FIFO as long as the idle timeout lets it.
+    if (!CanReadRegularFile(ioPath)) {
+        ShowCantRead(path);
+        return false;
+    }
     H5ReadRequest request;
     request.path = ioPath;
     request.largestDataBytes = ::stat(ioPath.c_str(), &st) == 0
@@ -279,6 +285,23 @@ bool WriteFile(hid_t file, const Model& model, const PixelAttributes& pixel,
     return maskshapes.ok();
 }
 
+// The whole file, built by the library in memory (the core driver without a backing file), into
+// `image`. Every identifier is closed again before this returns, whatever failed.
+bool BuildFileImage(const std::string& name, const Model& model, const PixelAttributes& pixel,
+                    const std::vector<float>& values, int rows, int cols,
+                    std::vector<char>& image) {
+    H5Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
+    if (!access.ok() || H5Pset_fapl_core(access.get(), size_t{1} << 20, false) < 0) return false;
+    H5Handle file(H5Fcreate(name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access.get()), H5Fclose);
+    if (!file.ok() || !WriteFile(file.get(), model, pixel, values, rows, cols) ||
+        H5Fflush(file.get(), H5F_SCOPE_LOCAL) < 0)
+        return false;
+    const ssize_t size = H5Fget_file_image(file.get(), nullptr, 0);
+    if (size <= 0) return false;
+    image.resize(static_cast<size_t>(size));
+    return H5Fget_file_image(file.get(), image.data(), image.size()) == size;
+}
+
 bool Store(ISurface& surface, Model& kept, const std::string& path, const std::string& ioPath,
            ILongOperation& op) {
     SilenceHdf5Library();
@@ -311,11 +334,16 @@ bool Store(ISurface& surface, Model& kept, const std::string& path, const std::s
                          : static_cast<float>(in[c] / intrinsicScale * 1e6 / kWrittenWavelengthNm);
     }
 
-    bool ok;
-    {
-        H5Handle file(H5Fcreate(ioPath.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), H5Fclose);
-        ok = file.ok() && WriteFile(file.get(), model, pixel, values, rows, cols) &&
-             H5Fflush(file.get(), H5F_SCOPE_LOCAL) >= 0;
+    // The library builds the file in memory and never touches the disk: a write that fails
+    // there (a full disk, a size limit) used to leave the library holding a half-written file,
+    // which its clean-up at exit then brought down. The bytes are written here, every write
+    // checked.
+    std::vector<char> image;
+    bool ok = BuildFileImage(ioPath, model, pixel, values, rows, cols, image);
+    values = std::vector<float>();
+    if (ok) {
+        BinaryFileWriter out;
+        ok = out.Open(ioPath) && out.Write(image.data(), image.size()) && out.Close();
     }
     if (!ok) {
         ShowCantSave(path);
@@ -345,7 +373,13 @@ const std::array<int, _4SightFile::kOptionCount>& _4SightFile::OptionSizes() {
     return sizes;
 }
 
-_4SightFile::_4SightFile() {
+_4SightFile::_4SightFile()
+    : TemplatedFileService({.description = "4Sight File",
+                            .filter = "*.h5",
+                            // "xpix" holds the pixel width, "aspect" its height ÷ width.
+                            .pixelSize = PixelSizeSupport::WidthAndHeight,
+                            .loadingText = "Loading 4Sight Surface...",
+                            .storingText = "Writing 4Sight Surface..."}) {
     SilenceHdf5Library();
     ResetTemplate();
 }
@@ -355,6 +389,11 @@ void _4SightFile::ResetTemplate() {
 }
 
 bool _4SightFile::LoadTemplate(const std::string& path) {
+    if (!CanReadRegularFile(path)) {
+        ResetTemplate();
+        ShowCantRead(path);
+        return false;
+    }
     H5ReadRequest request;
     request.path = path;
     request.withData = false;
@@ -369,17 +408,12 @@ bool _4SightFile::LoadTemplate(const std::string& path) {
     return true;
 }
 
-bool _4SightFile::Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
-                            ILongOperation& op) {
-    auto* surface = dynamic_cast<ISurface*>(&data);
-    if (!surface) return false;
-    EndOnExit end(op);
-    if (mode == SerializeMode::Load) {
-        op.SetText("Loading 4Sight Surface...");
-        return Load(*surface, template_, file.path, file.Io(), op);
-    }
-    op.SetText("Writing 4Sight Surface...");
-    return Store(*surface, template_, file.path, file.Io(), op);
+bool _4SightFile::LoadData(ISurface& surface, const FileRef& file, ILongOperation& op) {
+    return Load(surface, template_, file.path, file.Io(), op);
+}
+
+bool _4SightFile::StoreData(ISurface& surface, const FileRef& file, ILongOperation& op) {
+    return Store(surface, template_, file.path, file.Io(), op);
 }
 
 }  // namespace orvane

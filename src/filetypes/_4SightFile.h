@@ -67,20 +67,6 @@ public:
 
     _4SightFile();
 
-    std::string GetDescription() const override { return "4Sight File"; }
-    std::string GetFilter() const override { return "*.h5"; }
-    bool SupportsCoordinateSystem() const override { return false; }
-    bool SupportsFiducials() const override { return false; }
-    bool SupportsNotes() const override { return false; }
-    // "xpix" holds the pixel width, "aspect" its height ÷ width.
-    PixelSizeSupport SupportsPixelSize() const override { return PixelSizeSupport::WidthAndHeight; }
-    bool IsSurfaceFormat() const override { return true; }
-    bool IsImageFormat() const override { return false; }
-    // The header question: Yes reads a chosen file into the template model (a failed read
-    // cancels), No resets the model, Cancel cancels the save.
-    bool Serialize(ICoordinateData& data, const FileRef& file, SerializeMode mode,
-                   ILongOperation& op) override;
-
     // Replaces the template model with the model of the file at `path` (without its data).
     // On failure shows "Can't read <path>" and leaves the default model.
     bool LoadTemplate(const std::string& path) override;
@@ -92,6 +78,9 @@ public:
     static const std::array<int, kOptionCount>& OptionSizes();
 
 private:
+    bool LoadData(ISurface& surface, const FileRef& file, ILongOperation& op) override;
+    bool StoreData(ISurface& surface, const FileRef& file, ILongOperation& op) override;
+
     Model template_;
 };
 

@@ -1,14 +1,23 @@
 // Whole-file reading through zlib's gz interface, which passes plain files through.
 #include "geometry/CompressedText.h"
 
+#include <unistd.h>
 #include <zlib.h>
+
+#include "platform/ReadableFile.h"
 
 namespace orvane {
 
 bool ReadPossiblyCompressedFile(const std::string& path, std::string& bytes, size_t maxBytes) {
     bytes.clear();
-    gzFile file = gzopen(path.c_str(), "rb");
-    if (!file) return false;
+    // Only a regular file is opened: a FIFO named as a mask would wait for a writer for ever.
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return false;
+    gzFile file = gzdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return false;
+    }
     constexpr unsigned kChunk = 65536;
     bool ok = true;
     for (;;) {

@@ -5,14 +5,13 @@
 
 #include "core/Transform2D.h"
 #include "core/XYPoint.h"
+#include "numerics/IPointMask.h"
 
 namespace orvane {
 
-class IMask {
+// IsMasked(point) comes from IPointMask: `point` in intrinsic coordinates, true when masked.
+class IMask : public IPointMask {
 public:
-    virtual ~IMask() = default;
-    // `point` is in intrinsic coordinates of the data's Transform2D; true when it is masked.
-    virtual bool IsMasked(XYPoint point) const = 0;
     // True for a mask without primitives (operations then do nothing).
     virtual bool IsEmpty() const = 0;
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "geometry/IMask.h"
 #include "numerics/Svd.h"
 
 namespace orvane {
@@ -16,7 +15,7 @@ XYPoint PixelCentre(int row, int col) {
 }
 
 // Valid, and not excluded by the mask (when there is one) at the pixel centre.
-bool IsEligible(const ISurface& surface, const IMask* mask, int row, int col) {
+bool IsEligible(const ISurface& surface, const IPointMask* mask, int row, int col) {
     if (surface.IsInvalid(row, col)) return false;
     return mask == nullptr ||
            !mask->IsMasked(surface.Transform().ToIntrinsic(PixelCentre(row, col)));
@@ -90,7 +89,7 @@ SamplingSteps ChooseSamplingSteps(int rows, int cols, int64_t target,
     return {std::max(stepX, 1), std::max(stepY, 1)};
 }
 
-double DefaultNormalizationRadius(const ISurface& surface, const IMask* mask) {
+double DefaultNormalizationRadius(const ISurface& surface, const IPointMask* mask) {
     // |centre|² is convex along a row, so its largest value over the eligible pixels of the
     // row is at the first or the last of them: scan from both ends only.
     GridSize size = surface.GetSize();
@@ -109,7 +108,7 @@ double DefaultNormalizationRadius(const ISurface& surface, const IMask* mask) {
 
 ZernikeFitResult FitSurface(const ISurface& surface, Zernike& coefficients,
                             const std::vector<int>& terms, int sampleTarget,
-                            ILongOperation& progress, const IMask* mask) {
+                            ILongOperation& progress, const IPointMask* mask) {
     ZernikeFitResult result;
     if (terms.empty()) {
         result.status = ZernikeFitStatus::FitNoTerms;
@@ -162,7 +161,7 @@ ZernikeFitResult FitSurface(const ISurface& surface, Zernike& coefficients,
 
 ZernikeFitResult FitSurfaceMasked(const ISurface& surface, Zernike& coefficients,
                                   const std::vector<int>& terms, int sampleTarget,
-                                  const IMask& mask, ILongOperation& progress) {
+                                  const IPointMask& mask, ILongOperation& progress) {
     return FitSurface(surface, coefficients, terms, sampleTarget, progress, &mask);
 }
 

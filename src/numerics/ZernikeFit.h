@@ -8,14 +8,13 @@
 
 #include "core/Stats.h"
 #include "core/Surface.h"
+#include "numerics/IPointMask.h"
 #include "numerics/Matrix.h"
 #include "numerics/Vector.h"
 #include "numerics/Zernike.h"
 #include "platform/LongOperation.h"
 
 namespace orvane {
-
-class IMask;
 
 // Fits chosen Zernike terms to points (ρ, θ, value) by least squares. Use in this order:
 // SetTerms, AddPoint for every point, Fit.
@@ -89,7 +88,7 @@ inline constexpr int DefaultSampleTarget = 1000;
 // The largest distance from the intrinsic origin of the centre (c + 0.5, r + 0.5), through
 // the surface's Transform2D, of any valid pixel that the mask (if given) does not exclude.
 // In intrinsic lateral units; 0 when there is no such pixel.
-double DefaultNormalizationRadius(const ISurface& surface, const IMask* mask = nullptr);
+double DefaultNormalizationRadius(const ISurface& surface, const IPointMask* mask = nullptr);
 
 // Fits the listed terms to the surface's valid pixels (and, with a mask, only those whose
 // centre the mask does not exclude), sampled on the grid of ChooseSamplingSteps with
@@ -106,9 +105,9 @@ double DefaultNormalizationRadius(const ISurface& surface, const IMask* mask = n
 // returns at once).
 ZernikeFitResult FitSurface(const ISurface& surface, Zernike& coefficients,
                             const std::vector<int>& terms, int sampleTarget,
-                            ILongOperation& progress, const IMask* mask = nullptr);
+                            ILongOperation& progress, const IPointMask* mask = nullptr);
 ZernikeFitResult FitSurfaceMasked(const ISurface& surface, Zernike& coefficients,
                                   const std::vector<int>& terms, int sampleTarget,
-                                  const IMask& mask, ILongOperation& progress);
+                                  const IPointMask& mask, ILongOperation& progress);
 
 }  // namespace orvane

@@ -21,6 +21,17 @@ inline void AdoptGrid(Surface& target, Surface&& grid) noexcept {
 // position stays where it was.
 void ShiftGridOrigin(ICoordinateData& data, double ox, double oy);
 
+// A grid in the pixels of a target grid: its origin (ox, oy) in target pixels and its size.
+struct GrownGrid {
+    int ox = 0, oy = 0, rows = 0, cols = 0;
+};
+
+// The smallest grid in target pixels that covers both grids, each of `size` pixels placed in
+// intrinsic coordinates by its transform; false when the transforms are degenerate or the grid
+// would hold more than `maxPixels`.
+bool GrowGrid(const Transform2D& target, GridSize targetSize, const Transform2D& source,
+              GridSize sourceSize, int64_t maxPixels, GrownGrid& grid);
+
 // Plain copy of the affine coefficients of a transform, for loops that map many points.
 struct Affine {
     explicit Affine(const double* c) : a0(c[0]), a1(c[1]), a2(c[2]), a3(c[3]), a4(c[4]), a5(c[5]) {}

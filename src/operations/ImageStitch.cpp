@@ -13,40 +13,8 @@ namespace {
 
 constexpr int kSampleTarget = 1000;
 
-struct GrownGrid {
-    int ox = 0, oy = 0, rows = 0, cols = 0;
-};
-
-bool GrowGrid(const IImage& target, const IImage& source, GrownGrid& grid) {
-    double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-    bool finite = true;
-    auto extend = [&](XYPoint p) {
-        finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    };
-    for (const IImage* image : {&target, &source}) {
-        const GridSize size = image->GetSize();
-        const double w = size.width, h = size.height;
-        for (XYPoint corner : {XYPoint{0, 0}, XYPoint{w, 0}, XYPoint{w, h}, XYPoint{0, h}})
-            extend(image->Transform().ToIntrinsic(corner));
-    }
-    const XYPoint box[4] = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
-    minX = minY = INFINITY;
-    maxX = maxY = -INFINITY;
-    for (XYPoint corner : box) extend(target.Transform().ToPixel(corner));
-    const double ox = std::floor(minX), oy = std::floor(minY);
-    const double cols = std::ceil(maxX) - ox, rows = std::ceil(maxY) - oy;
-    // A 24-bit bitmap of at most 2^28 pixels (768 MiB).
-    if (!(finite && std::fabs(ox) < 1e9 && std::fabs(oy) < 1e9 && cols >= 1 && rows >= 1 &&
-          cols * rows <= static_cast<double>(int64_t{1} << 28)))
-        return false;
-    grid = {static_cast<int>(ox), static_cast<int>(oy), static_cast<int>(rows),
-            static_cast<int>(cols)};
-    return true;
-}
+// A 24-bit bitmap of at most 2^28 pixels (768 MiB).
+constexpr int64_t kMaxStitchedImagePixels = int64_t{1} << 28;
 
 // Clamps a corrected intensity to 0 … 1; below 0 or not a number gives 0.
 inline double Clamp01(double v) {
@@ -98,7 +66,9 @@ bool StitchImage(IImage& target, const IImage& source, PixelOverlay& red, PixelO
             offset[k] = (sumSource[k] - sumTarget[k]) / static_cast<double>(samples);
 
     GrownGrid g;
-    if (!GrowGrid(target, source, g)) return false;
+    if (!GrowGrid(target.Transform(), target.GetSize(), source.Transform(), source.GetSize(),
+                  kMaxStitchedImagePixels, g))
+        return false;
     op.SetText("Stitching...");
     Dib out;
     if (!out.CreateBlank(g.cols, g.rows, 24)) return false;

@@ -100,8 +100,8 @@ private:
 // Merges a row segment into the cells of a kept overlay, which already hold the old heights x:
 // each cell receives v[j] ÷ scale when valid, and out[j] is the new height: the single height
 // as stored, or the cell's mean times `scale`.
-void MergeIntoCells(PixelOverlay& cells, size_t index, const double* x, const double* v,
-                    size_t n, double scale, double* out) {
+void MergeIntoCells(PixelOverlay& cells, size_t index, const double* x, const double* v, size_t n,
+                    double scale, double* out) {
     for (size_t j = 0; j < n; ++j) {
         if (v[j] != kInvalid) cells.Add(index + j, scale == 1.0 ? v[j] : v[j] / scale);
         if (x[j] == kInvalid)
@@ -111,42 +111,6 @@ void MergeIntoCells(PixelOverlay& cells, size_t index, const double* x, const do
         else
             out[j] = scale == 1.0 ? cells.Mean(index + j) : cells.Mean(index + j) * scale;
     }
-}
-
-struct GrownGrid {
-    int ox = 0, oy = 0, rows = 0, cols = 0;
-};
-
-// The smallest grid in target pixels that covers both surfaces; false when the transforms
-// are degenerate or the grid would be too large.
-bool GrowGrid(const Surface& target, const Surface& source, GrownGrid& grid) {
-    double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-    bool finite = true;
-    auto extend = [&](XYPoint p) {
-        finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    };
-    for (const Surface* s : {&target, &source}) {
-        const Transform2D& t = s->Transform();
-        double w = s->Cols(), h = s->Rows();
-        for (XYPoint corner : {XYPoint{0, 0}, XYPoint{w, 0}, XYPoint{w, h}, XYPoint{0, h}})
-            extend(t.ToIntrinsic(corner));
-    }
-    const XYPoint box[4] = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
-    minX = minY = INFINITY;
-    maxX = maxY = -INFINITY;
-    for (XYPoint corner : box) extend(target.Transform().ToPixel(corner));
-    double ox = std::floor(minX), oy = std::floor(minY);
-    double cols = std::ceil(maxX) - ox, rows = std::ceil(maxY) - oy;
-    if (!(finite && std::fabs(ox) < 1e9 && std::fabs(oy) < 1e9 && cols >= 1 && rows >= 1 &&
-          cols * rows <= static_cast<double>(kMaxStitchPixels)))
-        return false;
-    grid = {static_cast<int>(ox), static_cast<int>(oy), static_cast<int>(rows),
-            static_cast<int>(cols)};
-    return true;
 }
 
 // The stitch; without an overlay (`kept` null) every new pixel holds at most the old target
@@ -223,7 +187,8 @@ StitchResult Stitch(Surface& target, const Surface& source, const std::vector<in
     }
 
     GrownGrid g;
-    if (!GrowGrid(target, source, g)) {
+    if (!GrowGrid(target.Transform(), target.GetSize(), source.Transform(), source.GetSize(),
+                  kMaxStitchPixels, g)) {
         result.status = StitchStatus::TooLarge;
         result.correction = Zernike();
         return result;
@@ -303,7 +268,9 @@ StitchResult Stitch(Surface& target, const Surface& source, const std::vector<in
                 if (y[j] == kInvalid) continue;
                 const double corrected_y = y[j] - sScale * correction[j];
                 const bool usable = corrected_y != kInvalid && std::fabs(corrected_y) <= DBL_MAX;
-                v[j] = !usable ? kInvalid : unitScales ? corrected_y : corrected_y / sScale * tScale;
+                v[j] = !usable      ? kInvalid
+                       : unitScales ? corrected_y
+                                    : corrected_y / sScale * tScale;
             }
         }
 

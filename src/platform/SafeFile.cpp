@@ -42,18 +42,46 @@ bool FlushToDisk(const std::string& path) {
     return ok;
 }
 
+// The file a save to `path` really replaces: a symbolic link is followed (link after link, a
+// relative one from its own folder) to the name it finally points at, which need not exist yet.
+// Empty for a loop of links.
+std::string FinalTarget(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(target, error))) return target.string();
+        const fs::path next = fs::read_symlink(target, error);
+        if (error) return target.string();
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return {};
+}
+
 }  // namespace
+
+bool CanReplaceFile(const std::string& path) {
+    const std::string target = FinalTarget(path);
+    if (target.empty()) return false;
+    struct stat st {};
+    return ::stat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
 
 bool ReplaceFileSafely(const std::string& path,
                        const std::function<bool(const std::string&)>& write, bool* created) {
-    const std::string temporary = TemporaryPathBeside(path);
+    if (created) *created = false;
+    const std::string target = FinalTarget(path);
+    if (target.empty()) return false;
+    struct stat st {};
+    const bool existed = ::stat(target.c_str(), &st) == 0;
+    // A folder, a FIFO or a device is never replaced by a file, nor written to in place.
+    if (existed && !S_ISREG(st.st_mode)) return false;
+    const std::string temporary = TemporaryPathBeside(target);
     if (created) *created = !temporary.empty();
     if (temporary.empty()) return false;
-    struct stat st {};
-    const bool existed = ::stat(path.c_str(), &st) == 0;
     bool ok = write(temporary);
     if (ok && existed) ::chmod(temporary.c_str(), st.st_mode & 07777);
-    if (ok) ok = FlushToDisk(temporary) && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (ok) ok = FlushToDisk(temporary) && std::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) std::remove(temporary.c_str());
     return ok;
 }

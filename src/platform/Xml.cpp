@@ -1,9 +1,10 @@
 // pugixml parsing with verbatim texts, and the house XML writer.
 #include "platform/Xml.h"
 
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "platform/ReadableFile.h"
 
 namespace orvane {
 namespace {
@@ -85,11 +86,10 @@ bool ParseXml(std::string_view text, XmlDocument& doc) {
 }
 
 bool ParseXmlFile(const std::string& path, XmlDocument& doc) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return ParseXml(buffer.str(), doc);
+    // Only a regular file is read: a FIFO or a device named here would block or never end.
+    std::string text;
+    if (ReadWholeRegularFile(path, text, SIZE_MAX) != WholeFileRead::Read) return false;
+    return ParseXml(text, doc);
 }
 
 std::string WriteXml(const XmlDocument& doc, std::string_view declaration) {

@@ -36,20 +36,13 @@ bool IsUtf8(const std::string& bytes) {
     return QString::fromUtf8(raw).toUtf8() == raw;
 }
 
-}  // namespace
-
-QtSettings::QtSettings() : store_(std::make_unique<QSettings>("Morlenso", "Orvane")) {}
-
-QtSettings::QtSettings(const QString& iniPath)
-    : store_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
-
-QtSettings::~QtSettings() {
-    Sync();
+std::string BytesOf(const QVariant& value) {
+    const QByteArray raw = value.toByteArray();
+    return std::string(raw.constData(), static_cast<size_t>(raw.size()));
 }
 
-int QtSettings::GetInt(const std::string& section, const std::string& key, int fallback) const {
-    std::lock_guard lock(mutex_);
-    const QVariant value = store_->value(Path(section, key));
+// Integers come back from disk as text.
+std::optional<int> IntOf(const QVariant& value) {
     switch (value.typeId()) {
         case QMetaType::Int:
             return value.toInt();
@@ -61,70 +54,84 @@ int QtSettings::GetInt(const std::string& section, const std::string& key, int f
             // Colours written by other tools as unsigned 32-bit numbers keep their bits.
             if (ok && n > 0 && n <= std::numeric_limits<unsigned>::max())
                 return static_cast<int>(static_cast<unsigned>(n));
-            return fallback;
+            return std::nullopt;
         }
         default:
-            return fallback;
+            return std::nullopt;
     }
 }
 
-std::string QtSettings::GetString(const std::string& section, const std::string& key,
-                                  const std::string& fallback) const {
-    std::lock_guard lock(mutex_);
-    const QVariant value = store_->value(Path(section, key));
+// Texts that are not UTF-8 are kept as bytes.
+std::optional<std::string> TextOf(const QVariant& value) {
     switch (value.typeId()) {
         case QMetaType::QString:
             return value.toString().toStdString();
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-        }
+        case QMetaType::QByteArray:
+            return BytesOf(value);
         case QMetaType::Int:
             return std::to_string(value.toInt());
         default:
-            return fallback;
+            return std::nullopt;
     }
 }
 
-bool QtSettings::GetBinary(const std::string& section, const std::string& key,
-                           std::string& bytes) const {
-    std::lock_guard lock(mutex_);
+}  // namespace
+
+QtSettings::QtSettings() : store_(std::make_unique<QSettings>("Morlenso", "Orvane")) {}
+
+QtSettings::QtSettings(const QString& iniPath)
+    : store_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+
+QtSettings::~QtSettings() {
+    Sync();
+}
+
+std::optional<SettingsStore::Value> QtSettings::Read(const std::string& section,
+                                                     const std::string& key, Type type) const {
     const QVariant value = store_->value(Path(section, key));
-    if (value.typeId() != QMetaType::QByteArray) return false;
-    const QByteArray raw = value.toByteArray();
-    bytes.assign(raw.constData(), static_cast<size_t>(raw.size()));
-    return true;
+    std::optional<Value> read;
+    switch (type) {
+        case Type::Int:
+            if (const std::optional<int> n = IntOf(value)) read = Value{type, *n, {}};
+            break;
+        case Type::String:
+            if (std::optional<std::string> text = TextOf(value))
+                read = Value{type, 0, std::move(*text)};
+            break;
+        case Type::Binary:
+            if (value.typeId() == QMetaType::QByteArray) read = Value{type, 0, BytesOf(value)};
+            break;
+    }
+    return read;
 }
 
-void QtSettings::SetInt(const std::string& section, const std::string& key, int value) {
-    std::lock_guard lock(mutex_);
-    store_->setValue(Path(section, key), value);
+void QtSettings::Write(const std::string& section, const std::string& key, const Value& value) {
+    switch (value.type) {
+        case Type::Int:
+            store_->setValue(Path(section, key), value.number);
+            break;
+        case Type::String:
+            if (IsUtf8(value.text))
+                store_->setValue(Path(section, key), QString::fromStdString(value.text));
+            else
+                store_->setValue(
+                    Path(section, key),
+                    QByteArray(value.text.data(), static_cast<qsizetype>(value.text.size())));
+            break;
+        case Type::Binary:
+            store_->setValue(
+                Path(section, key),
+                QByteArray(value.text.data(), static_cast<qsizetype>(value.text.size())));
+            break;
+    }
 }
 
-void QtSettings::SetString(const std::string& section, const std::string& key,
-                           const std::string& value) {
-    std::lock_guard lock(mutex_);
-    if (IsUtf8(value))
-        store_->setValue(Path(section, key), QString::fromStdString(value));
-    else
-        store_->setValue(Path(section, key),
-                         QByteArray(value.data(), static_cast<qsizetype>(value.size())));
-}
-
-void QtSettings::SetBinary(const std::string& section, const std::string& key,
-                           const std::string& bytes) {
-    std::lock_guard lock(mutex_);
-    store_->setValue(Path(section, key),
-                     QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-void QtSettings::Remove(const std::string& section, const std::string& key) {
-    std::lock_guard lock(mutex_);
+void QtSettings::Erase(const std::string& section, const std::string& key) {
     store_->remove(Path(section, key));
 }
 
 void QtSettings::Sync() {
-    std::lock_guard lock(mutex_);
+    auto lock = Lock();
     store_->sync();
 }
 

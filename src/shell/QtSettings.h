@@ -4,7 +4,8 @@
 #include <QSettings>
 
 #include <memory>
-#include <mutex>
+#include <optional>
+#include <string>
 
 #include "platform/Settings.h"
 
@@ -15,7 +16,7 @@ namespace orvane {
 // number, a binary value) gives the fallback, as does a missing key. Texts are bytes: valid UTF-8
 // is stored as text, anything else as bytes, so that Latin-1 paths come back unchanged. Safe to
 // use from several threads.
-class QtSettings : public ISettings {
+class QtSettings : public SettingsStore {
 public:
     // The user's store of the program.
     QtSettings();
@@ -23,23 +24,15 @@ public:
     explicit QtSettings(const QString& iniPath);
     ~QtSettings() override;
 
-    int GetInt(const std::string& section, const std::string& key, int fallback) const override;
-    std::string GetString(const std::string& section, const std::string& key,
-                          const std::string& fallback) const override;
-    bool GetBinary(const std::string& section, const std::string& key,
-                   std::string& bytes) const override;
-    void SetInt(const std::string& section, const std::string& key, int value) override;
-    void SetString(const std::string& section, const std::string& key,
-                   const std::string& value) override;
-    void SetBinary(const std::string& section, const std::string& key,
-                   const std::string& bytes) override;
-    void Remove(const std::string& section, const std::string& key) override;
-
     // Writes pending changes to disk.
     void Sync();
 
 private:
-    mutable std::mutex mutex_;
+    std::optional<Value> Read(const std::string& section, const std::string& key,
+                              Type type) const override;
+    void Write(const std::string& section, const std::string& key, const Value& value) override;
+    void Erase(const std::string& section, const std::string& key) override;
+
     std::unique_ptr<QSettings> store_;
 };
 

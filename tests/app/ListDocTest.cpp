@@ -2,15 +2,18 @@
 // image lists with their completion notices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
 #include "app/AppTestSupport.h"
 #include "app/DataDoc.h"
+#include "app/ImageDoc.h"
 #include "app/ImageListDoc.h"
 #include "app/SurfaceListDoc.h"
 #include "app/UiThread.h"
 #include "operations/OperationFixtures.h"
+#include "platform/HostileFiles.h"
 #include "support/TestSupport.h"
 
 namespace orvane {
@@ -266,6 +269,201 @@ TEST_F(ImageList, EditingOrClosingWhileLoadsRunIsSafe) {
     WaitForUiTasks(std::chrono::milliseconds(50));
     RunPendingUiTasks();
     EXPECT_TRUE(f.app.Documents().empty());
+}
+
+// A FIFO named as a list, or as an entry, would make the open wait for a writer for ever.
+TEST_F(SurfaceList, AFifoIsNeitherAListNorAnEntry) {
+    const std::string fifo = dir.File("lists/fifo.sls");
+    test::MakeFifo(fifo);
+    test::MakeFifo(dir.File("lists/fifo.srf"));
+    EXPECT_EQ(test::WithoutBlocking(fifo, [&] { return f.app.OpenDocumentFile(fifo); }), nullptr);
+    EXPECT_EQ(f.messages.Last(), "Can't read " + fifo);
+    EXPECT_FALSE(test::WithoutBlocking(fifo, [&] { return CanOpenForReading(fifo); }));
+    WriteFileBytes(dir.File("lists/x.sls"), "a.srf\r\nfifo.srf\r\nb.srf\r\n");
+    auto* list = test::WithoutBlocking(dir.File("lists/fifo.srf"), [&] {
+        return dynamic_cast<CSurfaceListDoc*>(f.app.OpenDocumentFile(dir.File("lists/x.sls")));
+    });
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Entries(),
+              (std::vector<std::string>{dir.File("lists/a.srf"), dir.File("lists/b.srf")}));
+}
+
+// The streamed batch commands give exactly what the commands on the loaded images give: the
+// same pixels, coordinates, notes and messages, for frames of every kind.
+class StreamedImageList : public ::testing::Test {
+protected:
+    StreamedImageList() { RunPendingUiTasks(); }
+
+    // Writes the frames beside a new list as .eif files, and the list naming them and then
+    // `extra` (a new list each time: the application keeps an open list open).
+    void WriteFrames(const std::vector<Image>& frames, const std::string& extra = {}) {
+        const std::string prefix = "l" + std::to_string(++lists_) + "-";
+        std::string text;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            Image frame = frames[i];
+            const std::string name = prefix + "f" + std::to_string(i) + ".eif";
+            ASSERT_TRUE(test::WriteDataFile(dir.File(name), frame));
+            text += name + "\r\n";
+        }
+        WriteFileBytes(ListPath(), text + extra);
+    }
+    std::string ListPath() const { return dir.File("l" + std::to_string(lists_) + ".ils"); }
+    // The list opened as the program opens it: every entry loaded.
+    CImageListDoc* Loaded() {
+        auto* list = dynamic_cast<CImageListDoc*>(f.app.OpenDocumentFile(ListPath()));
+        if (!list) return nullptr;
+        list->WaitForLoaders();
+        RunPendingUiTasks();
+        return list;
+    }
+    // The list read for a streamed command: no entry loaded.
+    CImageListDoc* Unloaded() {
+        auto* list =
+            dynamic_cast<CImageListDoc*>(f.app.CreateDocument(DocumentKind::ImageList, "", false));
+        if (!list || !list->OpenListOnly(ListPath())) return nullptr;
+        EXPECT_EQ(list->LoadedImageCount(), 0);
+        return list;
+    }
+    AppFixture f;
+    TempDir dir;
+
+private:
+    int lists_ = 0;
+};
+
+struct StreamedCommand {
+    StreamedBatch streamed;
+    ImageBatchResult (CImageListDoc::*loaded)();
+};
+
+const StreamedCommand kStreamedCommands[] = {
+    {StreamedBatch::Maximum, &CImageListDoc::BatchMaximum},
+    {StreamedBatch::Minimum, &CImageListDoc::BatchMinimum},
+    {StreamedBatch::Modulation, &CImageListDoc::BatchModulation},
+    {StreamedBatch::PhaseModulation, &CImageListDoc::BatchPhaseModulation},
+    {StreamedBatch::PhaseShift, &CImageListDoc::BatchPhaseShift},
+};
+
+void ExpectSameResult(const ImageBatchResult& streamed, const ImageBatchResult& loaded) {
+    ASSERT_NE(loaded.result, nullptr);
+    ASSERT_NE(streamed.result, nullptr);
+    EXPECT_EQ(streamed.count, loaded.count);
+    EXPECT_TRUE(streamed.complete);
+    const ICoordinateData& a = streamed.result->Data();
+    const ICoordinateData& b = loaded.result->Data();
+    EXPECT_EQ(a.GetNotes(), b.GetNotes());
+    EXPECT_EQ(a.Transform(), b.Transform());
+    if (auto* image = dynamic_cast<const IImage*>(&a)) {
+        EXPECT_EQ(PackDib(image->Bitmap()), PackDib(dynamic_cast<const IImage&>(b).Bitmap()));
+    } else {
+        const auto& s = dynamic_cast<const Surface&>(a);
+        const auto& t = dynamic_cast<const Surface&>(b);
+        EXPECT_EQ(test::Values(s), test::Values(t));
+        EXPECT_EQ(s.HeightUnits(), t.HeightUnits());
+        EXPECT_EQ(s.GetStats().count, t.GetStats().count);
+    }
+}
+
+// A 16-bit frame: red, green and blue 5-bit fields from f(row, col, channel).
+template <typename F>
+Image Make16BitImage(int width, int height, F f) {
+    Image image;
+    image.GetDib().CreateBlank(width, height, 16);
+    for (int r = 0; r < height; ++r) {
+        uint8_t* row = image.GetDib().Row(r);
+        for (int c = 0; c < width; ++c) {
+            const int word = f(r, c, 0) << 10 | f(r, c, 1) << 5 | f(r, c, 2);
+            row[2 * c] = static_cast<uint8_t>(word & 0xFF);
+            row[2 * c + 1] = static_cast<uint8_t>(word >> 8);
+        }
+    }
+    return image;
+}
+
+TEST_F(StreamedImageList, EveryKindOfFrameGivesTheResultOfTheLoadedImages) {
+    auto colour = [](int k) {
+        return test::MakeRgbImage(9, 7, [k](int r, int c) {
+            return test::Rgb{(r * 37 + c * 11 + k * 53) % 256, (r * 5 + c * 29 + k * 91) % 256,
+                             (r * c * 7 + k * 17) % 256};
+        });
+    };
+    auto grey = [](int k) {
+        return test::MakeGreyImage(9, 7,
+                                   [k](int r, int c) { return (r * 31 + c * 7 + k * 45) % 256; });
+    };
+    auto fields = [](int k) {
+        return Make16BitImage(
+            9, 7, [k](int r, int c, int ch) { return (r + 2 * c + k * 7 + ch * 3) % 32; });
+    };
+    auto elsewhere = [&](int k) {
+        // On a grid moved by two and a half pixels and half as large: partly outside the first.
+        Image image = colour(k);
+        test::SetAffine(image.GetTransform2D(), 0.5, 0, 2.5, 0, 0.5, 1.0);
+        return image;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Image> frames;
+    } cases[] = {
+        {"24-bit frames", {colour(0), colour(1), colour(2), colour(3), colour(4), colour(5)}},
+        {"8-bit grey frames", {grey(0), grey(1), grey(2), grey(3), grey(4), grey(5), grey(6)}},
+        {"16-bit frames among 24-bit ones",
+         {colour(0), fields(1), colour(2), fields(3), colour(4), fields(5)}},
+        {"an 8-bit first frame", {grey(0), colour(1), colour(2), grey(3), colour(4)}},
+        {"a 16-bit first frame", {fields(0), colour(1), grey(2), fields(3), colour(4)}},
+        {"frames on another grid", {colour(0), elsewhere(1), colour(2), elsewhere(3), colour(4)}},
+        {"two frames", {colour(0), colour(1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFrames(c.frames);
+        for (const StreamedCommand& command : kStreamedCommands) {
+            SCOPED_TRACE(static_cast<int>(command.streamed));
+            f.messages.Clear();
+            CImageListDoc* loaded = Loaded();
+            ASSERT_NE(loaded, nullptr);
+            const ImageBatchResult expected = (loaded->*command.loaded)();
+            const std::vector<std::string> messages = f.messages.Messages();
+            f.messages.Clear();
+            CImageListDoc* unloaded = Unloaded();
+            ASSERT_NE(unloaded, nullptr);
+            const ImageBatchResult streamed = unloaded->StreamBatch(command.streamed);
+            EXPECT_EQ(f.messages.Messages(), messages);
+            if (!expected.result) {
+                EXPECT_EQ(streamed.result, nullptr);  // too few frames for the phase shift
+                continue;
+            }
+            ExpectSameResult(streamed, expected);
+        }
+    }
+}
+
+TEST_F(StreamedImageList, EntriesThatCannotBeReadAreReportedAsTheLoadedListReportsThem) {
+    WriteFileBytes(dir.File("broken.eif"), "not an image");
+    Image frame = test::MakeGreyImage(5, 4, [](int r, int c) { return r * 40 + c; });
+    const std::string bad = "broken.eif\r\nmissing.eif\r\nnotes.txt\r\n";
+    for (const StreamedCommand& command : kStreamedCommands) {
+        WriteFrames({frame, frame, frame}, bad);
+        f.messages.Clear();
+        CImageListDoc* loaded = Loaded();
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ((loaded->*command.loaded)().result, nullptr);
+        std::vector<std::string> expected = f.messages.Messages();
+        f.messages.Clear();
+        CImageListDoc* unloaded = Unloaded();
+        ASSERT_NE(unloaded, nullptr);
+        EXPECT_EQ(unloaded->StreamBatch(command.streamed).result, nullptr);
+        // The loaded list reads its entries in parallel: the formats' messages may come in
+        // another order, the list's own report is the same and last.
+        std::vector<std::string> got = f.messages.Messages();
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.back(), dir.File("broken.eif") + " could not be loaded\r\n" +
+                                  dir.File("missing.eif") + " could not be loaded\r\n" +
+                                  dir.File("notes.txt") + " could not be loaded\r\n");
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+    }
 }
 
 }  // namespace

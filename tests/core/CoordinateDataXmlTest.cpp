@@ -143,7 +143,7 @@ TEST(CoordinateDataXmlTest, PasteOfAWrittenTextRestoresEverything) {
         for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(target.Get(r2, c), source.Get(r2, c));
     EXPECT_TRUE(target.IsInvalid(1, 0));
     EXPECT_EQ(target.GetStats().count, 5);
-    EXPECT_EQ(target.GetStats().offset, 3.0);
+    EXPECT_EQ(target.GetStats().Offset(), 3.0);
     EXPECT_EQ(op.texts, (std::vector<std::string>{"Loading Data..."}));
     EXPECT_EQ(op.percents, (std::vector<int>{0, 100}));
 }

@@ -221,16 +221,16 @@ TEST(StatsSortTest, ValuesFilledSortedFromAGridAreTheSortedRowOrderOnes) {
                 s.FillSortedValues(grid.data(), rows, kCols, kStride, kSkip, workers);
                 const std::string where =
                     c.name + ", " + std::to_string(n) + " values, " + std::to_string(workers);
-                EXPECT_EQ(Bits({s.sum, s.sumSquares, s.min, s.max, s.offset}),
+                EXPECT_EQ(Bits({s.sum, s.sumSquares, s.min, s.max, s.Offset()}),
                           Bits({expected.sum, expected.sumSquares, expected.min, expected.max,
-                                expected.offset}))
+                                expected.Offset()}))
                     << where;
                 EXPECT_EQ(s.count, expected.count) << where;
                 EXPECT_TRUE(Bits({s.values.begin(), s.values.end()}) ==
                             Bits({expected.values.begin(), expected.values.end()}))
                     << where;
                 EXPECT_TRUE(Bits({percentiles.begin(), percentiles.end()}) ==
-                            Bits({s.percentileValues.begin(), s.percentileValues.end()}))
+                            Bits({s.CachedPercentiles().begin(), s.CachedPercentiles().end()}))
                     << where;
                 EXPECT_TRUE(s.sorted) << where;
             }

@@ -31,8 +31,8 @@ TEST(StatsTest, FourHeightsGiveTheTextbookMomentsAndPercentiles) {
     // i95 = trunc(2.85) = 2; even count: median of sorted[2] and sorted[1].
     std::array<double, 5> p = s.Percentiles();
     EXPECT_EQ(p, (std::array<double, 5>{1, 1, 2.5, 3, 3}));
-    EXPECT_EQ(s.percentileIndices, (std::array<int32_t, 6>{0, 0, 2, 1, 2, 2}));
-    EXPECT_EQ(s.orderStatistics, (std::array<double, 6>{1, 1, 3, 2, 3, 3}));
+    EXPECT_EQ(s.PercentileIndices(), (std::array<int32_t, 6>{0, 0, 2, 1, 2, 2}));
+    EXPECT_EQ(s.OrderStatistics(), (std::array<double, 6>{1, 1, 3, 2, 3, 3}));
 }
 
 TEST(StatsTest, PercentileIndicesTruncateTheProductForEightValues) {
@@ -69,7 +69,7 @@ TEST(StatsTest, OneAndTwoValuesUseTheSameIndexRule) {
 
 TEST(StatsTest, SumsAreShiftedByTheFirstValueSoLargeOffsetsKeepPrecision) {
     Stats s = Of({1e9 + 1, 1e9 + 2, 1e9 + 3});
-    EXPECT_EQ(s.offset, 1e9 + 1);
+    EXPECT_EQ(s.Offset(), 1e9 + 1);
     EXPECT_EQ(s.sum, 3.0);
     EXPECT_EQ(s.sumSquares, 5.0);
     EXPECT_DOUBLE_EQ(s.Rms(), std::sqrt(2.0 / 3.0));
@@ -100,7 +100,7 @@ TEST(StatsTest, CopyCarriesTheCacheAndResetKeepsCapacity) {
     s.Median();
     Stats copy = s;
     EXPECT_TRUE(copy.sorted);
-    EXPECT_EQ(copy.percentileValues, s.percentileValues);
+    EXPECT_EQ(copy.CachedPercentiles(), s.CachedPercentiles());
     size_t capacity = s.values.capacity();
     s.Reset();
     EXPECT_EQ(s.count, 0);
@@ -108,7 +108,7 @@ TEST(StatsTest, CopyCarriesTheCacheAndResetKeepsCapacity) {
     EXPECT_EQ(s.min, 0);
     EXPECT_EQ(s.sum, 0);
     EXPECT_EQ(s.sumSquares, 0);
-    EXPECT_EQ(s.offset, 0);
+    EXPECT_EQ(s.Offset(), 0);
     EXPECT_FALSE(s.sorted);
     EXPECT_TRUE(s.values.empty());
     EXPECT_EQ(s.values.capacity(), capacity);
@@ -139,7 +139,7 @@ TEST(StatsTest, AddValidSumsLongRowsToTheExactSumsAndKeepsEveryValueInOrder) {
     s.AddValid(row.data(), 500, skip);
     s.AddValid(row.data() + 500, static_cast<int64_t>(row.size()) - 500, skip);
     EXPECT_EQ(s.count, static_cast<int32_t>(valid.size()));
-    EXPECT_EQ(s.offset, first);
+    EXPECT_EQ(s.Offset(), first);
     EXPECT_EQ(s.max, high);
     EXPECT_EQ(s.min, low);
     EXPECT_TRUE(std::equal(valid.begin(), valid.end(), s.values.begin(), s.values.end()));
@@ -150,7 +150,7 @@ TEST(StatsTest, AddValidSumsLongRowsToTheExactSumsAndKeepsEveryValueInOrder) {
 // Every figure and value of two statistics, bit for bit.
 void ExpectSameBits(const Stats& s, const Stats& expected) {
     EXPECT_EQ(s.count, expected.count);
-    EXPECT_EQ(s.offset, expected.offset);
+    EXPECT_EQ(s.Offset(), expected.Offset());
     EXPECT_EQ(s.sum, expected.sum);
     EXPECT_EQ(s.sumSquares, expected.sumSquares);
     EXPECT_EQ(s.max, expected.max);
@@ -231,7 +231,7 @@ TEST(StatsTest, AddValidMatchesAddingEachValidValueInOrder) {
     for (double v : row)
         if (v != skip) b.Add(v);
     EXPECT_EQ(a.count, b.count);
-    EXPECT_EQ(a.offset, b.offset);
+    EXPECT_EQ(a.Offset(), b.Offset());
     EXPECT_DOUBLE_EQ(a.sum, b.sum);
     EXPECT_DOUBLE_EQ(a.sumSquares, b.sumSquares);
     EXPECT_EQ(a.max, b.max);

@@ -158,7 +158,7 @@ TEST(SurfaceTest, StatisticsAreRebuiltInRowMajorOrderFromValidPixels) {
     Surface s = SmallSurface();
     const Stats& st = s.GetStats();
     EXPECT_EQ(st.count, 5);
-    EXPECT_EQ(st.offset, 0.0);  // pixel (0, 0) comes first
+    EXPECT_EQ(st.Offset(), 0.0);  // pixel (0, 0) comes first
     EXPECT_EQ(st.values, (StatsValues{0, 1, 2, 11, 12}));
     EXPECT_DOUBLE_EQ(st.Mean(), 26.0 / 5.0);
 }

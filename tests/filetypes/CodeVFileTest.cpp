@@ -65,7 +65,7 @@ TEST_F(CodeVFileTest, ReadsCommentsHeaderAndValuesOverAnyLineLayout) {
     EXPECT_EQ(s.Get(1, 0), 5.0);
     EXPECT_TRUE(s.IsInvalid(1, 3));
     EXPECT_EQ(s.GetStats().count, 6);
-    EXPECT_EQ(s.GetStats().offset, 1.0);
+    EXPECT_EQ(s.GetStats().Offset(), 1.0);
     EXPECT_DOUBLE_EQ(s.GetStats().Mean(), (1 - 2 + 4 + 5 + 6 + 7) / 6.0);
     EXPECT_EQ(s.GetNotes(), "first note\r\n  second\r\n");
     // 100 counts per wave of 0.5 µm, doubled for a wavefront: 400 counts per µm.

@@ -148,7 +148,7 @@ TEST_F(OpticodeFileTest, ReadsCountsPointSetsScaleAndNotes) {
     EXPECT_EQ(s.Get(0, 2), -32768.0);
     EXPECT_EQ(s.Get(1, 2), -1.0);
     EXPECT_EQ(s.GetStats().count, 5);
-    EXPECT_EQ(s.GetStats().offset, 32766.0);
+    EXPECT_EQ(s.GetStats().Offset(), 32766.0);
     // 2 counts per 0.5·0.25 µm: 16 counts per µm.
     EXPECT_DOUBLE_EQ(s.GetTransform1D().intrinsicScale, 16000.0);
     EXPECT_EQ(s.GetTransform1D().interpUnits, "micron");

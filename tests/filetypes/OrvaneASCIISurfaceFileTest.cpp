@@ -132,7 +132,7 @@ TEST(OrvaneASCIISurfaceFileTest, WrittenFileReadsBackWhole) {
     EXPECT_EQ(b.HeightUnits().intrinsicScale, 4);
     // Statistics rebuilt from the valid heights in row-major order.
     EXPECT_EQ(b.GetStats().count, 5);
-    EXPECT_EQ(b.GetStats().offset, 1.5);
+    EXPECT_EQ(b.GetStats().Offset(), 1.5);
 }
 
 TEST(OrvaneASCIISurfaceFileTest, OneRowSurfaceReportsOneHundredPercent) {

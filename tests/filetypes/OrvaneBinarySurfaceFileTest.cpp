@@ -166,7 +166,7 @@ TEST(OrvaneBinarySurfaceFile, ReadsBackEverythingWithStatisticsOfTheValidHeights
     const double valid[5] = {1.0, 2.5, -3.0, 4.25, 0.001};
     EXPECT_EQ(stats.count, 5);
     EXPECT_EQ(stats.values, StatsValues(valid, valid + 5));
-    EXPECT_EQ(stats.offset, 1.0);
+    EXPECT_EQ(stats.Offset(), 1.0);
     EXPECT_EQ(stats.min, -3.0);
     EXPECT_EQ(stats.max, 4.25);
     double mean = (1.0 + 2.5 - 3.0 + 4.25 + 0.001) / 5;
@@ -216,7 +216,7 @@ TEST(OrvaneBinarySurfaceFile, StatisticsPreparedBesideTheInflateAreTheOneThreadO
             EXPECT_EQ(got.count, oneThread.count) << workers;
             EXPECT_EQ(got.sum, oneThread.sum) << workers;
             EXPECT_EQ(got.sumSquares, oneThread.sumSquares) << workers;
-            EXPECT_EQ(got.offset, oneThread.offset) << workers;
+            EXPECT_EQ(got.Offset(), oneThread.Offset()) << workers;
             EXPECT_EQ(got.min, oneThread.min) << workers;
             EXPECT_EQ(got.max, oneThread.max) << workers;
             EXPECT_EQ(got.Percentiles(), oneThread.Percentiles()) << workers;

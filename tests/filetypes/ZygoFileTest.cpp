@@ -160,7 +160,7 @@ TEST_F(ZygoFileTest, ReadsCountsSkipsIntensityAndMarksInvalidCounts) {
     EXPECT_EQ(s.Get(1, 2), 1000.0);
     const Stats& st = s.GetStats();
     EXPECT_EQ(st.count, 4);
-    EXPECT_EQ(st.offset, 2147483639.0);  // the first valid value in row-major order
+    EXPECT_EQ(st.Offset(), 2147483639.0);  // the first valid value in row-major order
     EXPECT_EQ(st.max, 2147483639.0);
     EXPECT_EQ(st.min, -5.0);
     EXPECT_DOUBLE_EQ(st.Mean(), (2147483639.0 - 5 + 0 + 1000) / 4);

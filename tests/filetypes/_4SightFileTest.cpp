@@ -151,7 +151,7 @@ TEST_F(_4SightFileTest, ReadsHeightsInvalidMarkersUnitsAndNotes) {
     EXPECT_EQ(s.Get(1, 1), 2.0);
     EXPECT_EQ(s.Get(1, 2), static_cast<double>(-FLT_MAX));
     EXPECT_EQ(s.GetStats().count, 4);
-    EXPECT_EQ(s.GetStats().offset, 0.25);
+    EXPECT_EQ(s.GetStats().Offset(), 0.25);
     // 500 nm per wave: a wave is 5e-4 mm.
     EXPECT_DOUBLE_EQ(s.GetTransform1D().intrinsicScale, 2000.0);
     EXPECT_EQ(s.GetTransform1D().intrinsicUnits, "mm");

@@ -5,10 +5,14 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "geometry/MaskCircle.h"
 #include "geometry/MaskEllipse.h"
 #include "geometry/MaskRectangle.h"
+#include "geometry/PathFile.h"
+#include "geometry/PathList.h"
+#include "platform/HostileFiles.h"
 #include "platform/Messages.h"
 #include "support/TestSupport.h"
 
@@ -258,6 +262,25 @@ TEST(MaskFileTest, UnreadableFilesSayCantReadAndKeepTheMask) {
     CMask mask;
     EXPECT_FALSE(ReadMaskFile(dir.File("missing.msk"), mask));
     EXPECT_EQ(sink.Last(), "Can't read " + dir.File("missing.msk"));
+}
+
+// A FIFO would make the read wait for a writer for ever, and a device may never end: masks and
+// paths are read from regular files only, and refused at once with the format's message.
+TEST(MaskFileTest, OnlyRegularFilesAreReadAndNoneMakesTheReadWait) {
+    TempDir dir;
+    const std::string fifo = dir.File("fifo.msk");
+    test::MakeFifo(fifo);
+    std::filesystem::create_directory(dir.Path() / "folder.msk");
+    std::filesystem::create_symlink("/dev/zero", dir.Path() / "zero.msk");
+    for (const std::string& path : {fifo, dir.File("folder.msk"), dir.File("zero.msk")}) {
+        RecordingMessageSink sink;
+        CMask mask;
+        EXPECT_FALSE(test::WithoutBlocking(fifo, [&] { return ReadMaskFile(path, mask); })) << path;
+        EXPECT_EQ(sink.Messages(), std::vector<std::string>{"Can't read " + path});
+        CPathList paths;
+        EXPECT_FALSE(test::WithoutBlocking(fifo, [&] { return ReadPathFile(path, paths); }))
+            << path;
+    }
 }
 
 TEST(MaskFileTest, EveryTruncationOfABinaryFileFailsCleanly) {

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "core/Surface.h"
-#include "geometry/IMask.h"
+#include "numerics/IPointMask.h"
 #include "numerics/ZernikeFit.h"
 #include "numerics/ZernikeReference.h"
+#include "support/SurfaceFixtures.h"
 #include "support/TestSupport.h"
 
 namespace orvane {
@@ -32,17 +33,7 @@ Transform2D CentredTransform(int rows, int cols, double pixel = 0.1) {
 Surface MakeSurface(int rows, int cols, const Transform2D& t, double intrinsicScale,
                     const std::function<double(double x, double y)>& height,
                     const std::function<bool(int, int)>& invalid = nullptr) {
-    Surface s(rows, cols);
-    s.GetTransform2D() = t;
-    s.GetTransform1D().intrinsicScale = intrinsicScale;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            XYPoint p = t.ToIntrinsic({c + 0.5, r + 0.5});
-            s.Set(r, c,
-                  invalid && invalid(r, c) ? InvalidPixelValue : intrinsicScale * height(p.x, p.y));
-        }
-    s.RebuildStats();
-    return s;
+    return test::SampledSurface(rows, cols, t, {.intrinsicScale = intrinsicScale}, height, invalid);
 }
 
 std::vector<int> Range(int count) {
@@ -55,7 +46,7 @@ const std::vector<double> kTruth = {0.3,  -1.2, 0.8,   0.45,  -0.2, 0.15,   0.05
                                     0.02, 0.01, -0.03, 0.004, 0.0,  -0.006, 0.008, 0.012};
 
 // Brute force: the largest distance of an eligible pixel centre from the intrinsic origin.
-double LargestDistance(const Surface& s, const IMask* mask) {
+double LargestDistance(const Surface& s, const IPointMask* mask) {
     double best = 0.0;
     for (int r = 0; r < s.Rows(); ++r)
         for (int c = 0; c < s.Cols(); ++c) {
@@ -67,11 +58,10 @@ double LargestDistance(const Surface& s, const IMask* mask) {
 }
 
 // Masks everything farther than `limit` from the y axis.
-class BandMask : public IMask {
+class BandMask : public IPointMask {
 public:
     explicit BandMask(double limit) : limit_(limit) {}
     bool IsMasked(XYPoint p) const override { return std::fabs(p.x) > limit_; }
-    bool IsEmpty() const override { return false; }
 
 private:
     double limit_;

@@ -14,6 +14,7 @@
 #include "app/SurfaceDoc.h"
 #include "geometry/MaskCircle.h"
 #include "operations/OperationFixtures.h"
+#include "support/SurfaceFixtures.h"
 #include "support/TestSupport.h"
 #include "views/ZernikeFitModel.h"
 
@@ -44,25 +45,9 @@ double Plane(double x, double y) {
 // The automatic radius of the 41 × 41 grid below: its corner pixel centres lie at (±10, ±10).
 const double kCorner = std::sqrt(200.0);
 
-// A 41 × 41 grid of 0.5 mm pixels centred on the origin (x = −10 … 10 left to right, y = 10
-// … −10 top to bottom), shown in micron (×1000); heights stored ×10 per nm and shown in pm
-// (×1000).
+// The fit views' 41 × 41 grid of 0.5 mm pixels centred on the origin holding the plane.
 Surface TiltedPlane() {
-    Surface s(41, 41);
-    Transform2D& t = s.GetTransform2D();
-    t.a = {0.5, 0, -10.25, 0, -0.5, 10.25};
-    t.UpdateInverse();
-    t.intrinsicUnits = "mm";
-    t.xScale = t.yScale = 1000;
-    t.xUnits = t.yUnits = "micron";
-    s.GetTransform1D() = Transform1D{"nm", 10.0, "pm", 1000.0};
-    for (int r = 0; r < 41; ++r)
-        for (int c = 0; c < 41; ++c) {
-            XYPoint p = t.ToIntrinsic({c + 0.5, r + 0.5});
-            s.Set(r, c, 10.0 * Plane(p.x, p.y));
-        }
-    s.RebuildStats();
-    return s;
+    return test::FitViewSurface(Plane);
 }
 
 // The number after "label: " on its line of the summary; NaN when there is no such line.

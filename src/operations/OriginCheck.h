@@ -1,0 +1,24 @@
+// Where the coordinate origin lies against a surface's valid data. Zernike fits are about the
+// intrinsic origin (0, 0); far outside the aperture their coefficients mean nothing, so the
+// callers warn, and offer the centroid of the valid pixels as the centre instead.
+#pragma once
+
+#include "core/Surface.h"
+
+namespace orvane {
+
+// True when the intrinsic origin, taken to pixel coordinates through the surface's
+// Transform2D, lies outside the bounding box of the valid pixels (pixel (r, c) covering
+// c … c + 1, r … r + 1; the box's edges count as inside). An origin on an invalid pixel inside
+// the box is not outside: an annular aperture about its centre is the usual case. False for a
+// surface without valid pixels, which no fit can use anyway.
+bool OriginOutsideValidData(const ISurface& surface);
+
+// Moves the intrinsic origin to the centroid of the valid pixels (ISurface::GetCentroid), the
+// transform alone changing, as the "To Centroid" command does; the pixels, the fiducials and
+// the scales stay. A surface without valid pixels gets its origin at pixel (0, 0). Returns
+// where the centroid was in the old intrinsic coordinates: every intrinsic position (a mask's
+// points included) moves by its negative.
+XYPoint MoveOriginToCentroid(ISurface& surface);
+
+}  // namespace orvane
