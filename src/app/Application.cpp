@@ -36,33 +36,6 @@ FileServiceList ImageFileServices() {
         [](const IFileService& s) { return s.IsImageFormat(); });
 }
 
-int ViewResourceId(ViewKind kind) {
-    switch (kind) {
-        case ViewKind::ImageLineProfile:
-        case ViewKind::LineProfile:
-            return 1526;
-        case ViewKind::AverageProfiles:
-            return 1520;
-        case ViewKind::PathProfile:
-            return 1529;
-        case ViewKind::HeightStatistics:
-            return 1532;
-        case ViewKind::StructureFunction:
-            return 1535;
-        case ViewKind::ZernikeFit:
-        case ViewKind::MaskedZernikeFit:
-            return 1538;
-        case ViewKind::Fringes:
-            return 1523;
-        case ViewKind::Surface3D:
-            return 1517;
-        case ViewKind::SurfaceAnimation:
-        case ViewKind::ImageAnimation:
-            return 1544;
-    }
-    return 0;
-}
-
 COrvaneApp::COrvaneApp(FileServiceRegistry& registry) : registry_(registry) {
     theApp = this;
     surfaceServices_ =
@@ -175,6 +148,10 @@ void COrvaneApp::OpenView(CDocument& document, ViewKind kind) {
     if (frameHost_) frameHost_->OpenView(document, kind);
 }
 
+bool COrvaneApp::CanOpenView(ViewKind kind) const {
+    return frameHost_ && frameHost_->CanOpenView(kind);
+}
+
 CDocTemplate& COrvaneApp::Template(DocumentKind kind) {
     for (const auto& t : templates_)
         if (t->Kind() == kind) return *t;
@@ -189,18 +166,20 @@ std::vector<CDocument*> COrvaneApp::Documents() const {
 }
 
 DisplayFont ReadFontKeys(const ISettings& s, const std::string& section, uint32_t defaultColor) {
+    // Beyond 400 pixels (300 points) no plot has room for a single label.
+    constexpr int kLargestFontPixels = 400;
+    constexpr int kDefaultSize = -13, kDefaultWeight = 400;
     DisplayFont font;
     font.name = s.GetString(section, "Font name", "Arial");
-    font.size = s.GetInt(section, "Font size", -13);
-    font.weight = s.GetInt(section, "Font weight", 400);
+    font.size = s.GetInt(section, "Font size", kDefaultSize);
+    font.weight = s.GetInt(section, "Font weight", kDefaultWeight);
     font.italic = s.GetInt(section, "Font italic", 0) != 0;
     font.underline = s.GetInt(section, "Font underline", 0) != 0;
     font.color =
         static_cast<uint32_t>(s.GetInt(section, "Font color", static_cast<int>(defaultColor)));
-    if (font.weight <= 0) font.weight = 400;
-    font.weight = std::min(font.weight, 1000);
-    if (font.size == 0) font.size = -13;
-    font.size = std::clamp(font.size, -1000, 1000);
+    if (font.weight <= 0 || font.weight > 1000) font.weight = kDefaultWeight;
+    if (font.size == 0 || font.size < -kLargestFontPixels || font.size > kLargestFontPixels)
+        font.size = kDefaultSize;
     return font;
 }
 
@@ -214,7 +193,14 @@ void WriteFontKeys(ISettings& s, const std::string& section, const DisplayFont& 
 }
 
 void COrvaneApp::ReadFontSettings(uint32_t defaultColor) {
-    font_ = ReadFontKeys(CurrentSettings(), kFontSection, defaultColor);
+    ISettings& settings = CurrentSettings();
+    font_ = ReadFontKeys(settings, kFontSection, defaultColor);
+    // A stored size or weight that fell back to its default is written back sane, so that the
+    // store stops holding a font no window can use.
+    if (settings.GetInt(kFontSection, "Font size", font_.size) != font_.size)
+        settings.SetInt(kFontSection, "Font size", font_.size);
+    if (settings.GetInt(kFontSection, "Font weight", font_.weight) != font_.weight)
+        settings.SetInt(kFontSection, "Font weight", font_.weight);
 }
 
 void COrvaneApp::WriteFontSettings() const {

@@ -80,6 +80,8 @@ public:
     // Asks the save question for every modified document; false when the user cancels.
     bool SaveAllModified();
     void OpenView(CDocument& document, ViewKind kind);
+    // Whether the windows can show views of `kind`; without windows, no view opens.
+    bool CanOpenView(ViewKind kind) const;
 
     CDocTemplate& Template(DocumentKind kind);
     const std::vector<std::unique_ptr<CDocTemplate>>& Templates() const { return templates_; }

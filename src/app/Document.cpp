@@ -19,7 +19,22 @@ std::string CDocument::PlainTitle() const {
     return title_;
 }
 
+void CDocument::SetTitle(const std::string& title) {
+    const std::string before = title_;
+    title_ = title;
+    TitleChangedFrom(before);
+}
+
+void CDocument::TitleChangedFrom(const std::string& before) {
+    if (title_ == before) return;
+    // A copy: a view may close (and unregister) while it updates.
+    const std::vector<IView*> views = views_;
+    for (IView* view : views)
+        if (std::find(views_.begin(), views_.end(), view) != views_.end()) view->OnTitleChanged();
+}
+
 void CDocument::SetPathName(const std::string& path, bool addToRecent) {
+    const std::string before = title_;
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(path, error);
     pathName_ = error ? path : absolute.lexically_normal().string();
@@ -27,13 +42,16 @@ void CDocument::SetPathName(const std::string& path, bool addToRecent) {
     if (modified_) title_ += "*";
     if (addToRecent)
         if (COrvaneApp* app = COrvaneApp::Instance()) app->RecentFiles().Add(pathName_);
+    TitleChangedFrom(before);
 }
 
 void CDocument::SetModifiedFlag(bool modified) {
+    const std::string before = title_;
     const bool marked = !title_.empty() && title_.back() == '*';
     if (modified && !marked) title_ += "*";
     if (!modified && marked) title_.pop_back();
     modified_ = modified;
+    TitleChangedFrom(before);
 }
 
 void CDocument::AddView(IView* view) {
@@ -65,6 +83,15 @@ bool CDocument::OnNewDocument() {
     pathName_.clear();
     modified_ = false;
     return true;
+}
+
+void CDocument::OpenView(ViewKind kind) {
+    if (COrvaneApp* app = COrvaneApp::Instance()) app->OpenView(*this, kind);
+}
+
+bool CDocument::CanOpenView(ViewKind kind) const {
+    const COrvaneApp* app = COrvaneApp::Instance();
+    return app && app->CanOpenView(kind);
 }
 
 bool CDocument::DoFileSave() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ChangeHint.h"
+#include "app/FrameHost.h"
 #include "app/UiRequests.h"
 #include "app/View.h"
 
@@ -22,9 +23,11 @@ public:
     CDocument(const CDocument&) = delete;
     CDocument& operator=(const CDocument&) = delete;
 
-    // The title as shown, a trailing "*" included while modified.
+    // The title as shown, a trailing "*" included while modified: the one source of every title
+    // that shows the document (its windows' tabs, the main window, the plots). The views are
+    // told of every change (IView::OnTitleChanged).
     const std::string& GetTitle() const { return title_; }
-    void SetTitle(const std::string& title) { title_ = title; }
+    void SetTitle(const std::string& title);
     // The title without the modified mark.
     std::string PlainTitle() const;
     // The absolute path of the file, empty for a document never saved.
@@ -47,6 +50,11 @@ public:
     void NotifyViewState(ViewStateNotice notice);
 
     CDocTemplate* GetDocTemplate() const { return template_; }
+    // Opens a further view of this document ("&Fit", "&Histogram", ...); nothing changes.
+    void OpenView(ViewKind kind);
+    // Whether the program can show views of `kind` (commands that open them are disabled
+    // otherwise).
+    bool CanOpenView(ViewKind kind) const;
 
     // A new, empty document: no path, not modified.
     virtual bool OnNewDocument();
@@ -77,6 +85,9 @@ public:
 
 private:
     friend class CDocTemplate;
+    // Tells the views when the title is no longer `before`.
+    void TitleChangedFrom(const std::string& before);
+
     std::string title_;
     std::string pathName_;
     bool modified_ = false;

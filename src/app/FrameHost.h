@@ -5,9 +5,13 @@ namespace orvane {
 
 class CDocument;
 
-// Further views of an existing document, opened by commands such as "&Fit" (one per additional
-// view template).
+// The kinds of document view: the first view of each document kind's windows, then the further
+// views of an existing document, opened by commands such as "&Fit".
 enum class ViewKind {
+    Surface2D,
+    Image2D,
+    SurfaceList,
+    ImageList,
     ImageLineProfile,
     AverageProfiles,
     PathProfile,
@@ -22,9 +26,6 @@ enum class ViewKind {
     ImageAnimation,
 };
 
-// The resource id (menu and toolbar set) of a further view's template.
-int ViewResourceId(ViewKind kind);
-
 // The window side of the documents: the main window implements it; without one (the
 // command-line tool, the tests) documents live without windows.
 class IFrameHost {
@@ -37,6 +38,8 @@ public:
     // Brings the document's window to the front (an open of a file that is already open).
     virtual void ActivateDocument(CDocument& document) = 0;
     virtual void OpenView(CDocument& document, ViewKind kind) = 0;
+    // Whether views of `kind` can open (the program has them).
+    virtual bool CanOpenView(ViewKind kind) const { return true; }
     // The document is about to be destroyed: close its windows (which unregister their views).
     virtual void DocumentClosing(CDocument& document) = 0;
     // The display font changed: redraw the main window and all its children.

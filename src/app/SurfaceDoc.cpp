@@ -44,36 +44,6 @@ bool CSurfaceDoc::ResampleToSquarePixels() {
                            request.columns, request.rows, request.bilinear);
 }
 
-// --- Views ---
-
-void CSurfaceDoc::OpenView(ViewKind kind) {
-    if (COrvaneApp* app = COrvaneApp::Instance()) app->OpenView(*this, kind);
-}
-
-void CSurfaceDoc::ShowZernikeFit() {
-    OpenView(ViewKind::ZernikeFit);
-}
-
-void CSurfaceDoc::ShowHistogram() {
-    OpenView(ViewKind::HeightStatistics);
-}
-
-void CSurfaceDoc::ShowStructureFunction() {
-    OpenView(ViewKind::StructureFunction);
-}
-
-void CSurfaceDoc::ShowAverageProfiles() {
-    OpenView(ViewKind::AverageProfiles);
-}
-
-void CSurfaceDoc::ShowFringes() {
-    OpenView(ViewKind::Fringes);
-}
-
-void CSurfaceDoc::Show3DSurface() {
-    OpenView(ViewKind::Surface3D);
-}
-
 // --- Coordinate system ---
 
 void CSurfaceDoc::OriginToCentroid() {

@@ -43,14 +43,6 @@ public:
     // The paths the 2D view hands over just before it opens the path-profile view, likewise.
     CPathList& GetPaths() { return paths_; }
 
-    // --- Further views of this document; nothing changes ---
-    void ShowZernikeFit();         // "&Fit"
-    void ShowHistogram();          // "&Histogram"
-    void ShowStructureFunction();  // "&Structure Function"
-    void ShowAverageProfiles();    // "&Average Profiles"
-    void ShowFringes();            // "&Fringes"
-    void Show3DSurface();          // "&3D Surface"
-
     // --- Coordinate system (the shared ones are in CCoordinateDataDoc) ---
     // "To &Centroid": the centroid of the valid pixels becomes the origin; hint 1.
     void OriginToCentroid();
@@ -138,7 +130,6 @@ protected:
     bool ResampleToSquarePixels() override;
 
 private:
-    void OpenView(ViewKind kind);
     AberrationRequest AberrationPreset(const char* title, int highestTerm) const;
     bool ChangeByZernike(const Zernike& coefficients, bool add);
 

@@ -18,6 +18,9 @@ public:
     // Take, restore or re-apply the view's own view-state snapshot. False when the view keeps
     // none; after Undo and Redo the document then refreshes it as for kHintEverything.
     virtual bool OnViewState(ViewStateNotice notice) { return false; }
+    // The document's title changed (a new name, or the modified mark "*" came or went): every
+    // place that shows it reads it again from the document.
+    virtual void OnTitleChanged() {}
 };
 
 }  // namespace orvane

@@ -25,20 +25,6 @@ void ReadPaletteMode(XmlElement parent, PaletteMode& mode) {
     if (detail::ReadInt(parent, "palettemode", value)) TakePaletteMode(value, mode);
 }
 
-// The colour bar: MapValue of each bar value. zMin + (255/255)·(zMax − zMin) may come out a
-// unit of the last place above zMax, which would paint the top of the bar in the out-of-range
-// colour; the values are held to the limits.
-std::array<ColorValue, 256> ColorBarColoursOf(const CFalseColor& falseColor, double zMin,
-                                              double zMax, PaletteMode mode) {
-    const std::array<double, 256> values = ColorBarValues(zMin, zMax);
-    const double low = std::min(zMin, zMax), high = std::max(zMin, zMax);
-    std::array<ColorValue, 256> colours{};
-    for (size_t i = 0; i < values.size(); ++i)
-        colours[i] =
-            falseColor.MapValue(std::min(std::max(values[i], low), high), zMax, zMin, mode);
-    return colours;
-}
-
 void LimitsFromRange(double& low, double& high, double rangeLow, double rangeHigh) {
     if (low == high || !std::isfinite(low) || !std::isfinite(high)) {
         low = rangeLow;
@@ -48,6 +34,19 @@ void LimitsFromRange(double& low, double& high, double rangeLow, double rangeHig
 }
 
 }  // namespace
+
+// The colour bar: MapValue of each bar value. zMin + (255/255)·(zMax − zMin) may come out a unit
+// of the last place above zMax, which would paint the top of the bar in the out-of-range colour;
+// the values are held to the limits.
+std::array<ColorValue, 256> ZAxisState::ColorBarColours() const {
+    const std::array<double, 256> values = ColorBarValues(zMin, zMax);
+    const double low = std::min(zMin, zMax), high = std::max(zMin, zMax);
+    std::array<ColorValue, 256> colours{};
+    for (size_t i = 0; i < values.size(); ++i)
+        colours[i] =
+            falseColor.MapValue(std::min(std::max(values[i], low), high), zMax, zMin, paletteMode);
+    return colours;
+}
 
 PaletteMode PrintPaletteMode(PaletteMode mode, int printerColours) {
     if (printerColours > 2) return mode;
@@ -326,10 +325,10 @@ bool SurfacePlotModel::ModifyPixel(GridPixel pixel, std::optional<double> displa
 }
 
 bool SurfacePlotModel::ApplyLimitTool(XYPoint data) {
-    if (toolMode != 1 && toolMode != 2) return false;
+    if (toolMode != PlotTool::MaxLimit && toolMode != PlotTool::MinLimit) return false;
     const double v = ValueAt(data);
     if (v == InvalidPixelValue) return false;
-    if (toolMode == 1)
+    if (toolMode == PlotTool::MaxLimit)
         ApplyMaxLimitTool(v, zMin, zMax);
     else
         ApplyMinLimitTool(v, zMin, zMax);
@@ -390,10 +389,6 @@ void SurfacePlotModel::RenderColoursInto(const RenderGrid& grid, uint32_t* pixel
     RenderSurfaceColours(sampler, *surface_, outside, colourOf, pixels);
     // Both encodings keep the three channels in the three low bytes.
     if (mask) DimMaskedPixels(grid, *mask, pixels);
-}
-
-std::array<ColorValue, 256> SurfacePlotModel::ColorBarColours() const {
-    return ColorBarColoursOf(falseColor, zMin, zMax, paletteMode);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -572,10 +567,6 @@ std::vector<ColorValue> ArrayPlotModel::RenderColours() const {
     for (size_t i = 0; i < cells_.size(); ++i)
         pixels[i] = falseColor.MapValue(cells_[i], zMax, zMin, paletteMode);
     return pixels;
-}
-
-std::array<ColorValue, 256> ArrayPlotModel::ColorBarColours() const {
-    return ColorBarColoursOf(falseColor, zMin, zMax, paletteMode);
 }
 
 }  // namespace orvane

@@ -107,8 +107,22 @@ private:
     bool Zoom(const DisplayWindow& zoomed);
 };
 
+// The Z axis of the false-colour plots (heights and grids): display limits, palette and colour
+// bar.
+struct ZAxisState {
+    double zMin = 0.0, zMax = 0.0;  // display limits (display units); equal: the data range
+    PaletteMode paletteMode = PaletteMode::Color;
+    CFalseColor falseColor;
+    bool drawColorBarStats = true;  // the box plot beside the colour bar
+    std::string zUnit;
+    std::string zFormat = "%+.6f";
+
+    // The colour-bar bitmap, row 0 (zMax) at the top.
+    std::array<ColorValue, 256> ColorBarColours() const;
+};
+
 // C2DSurfaceCtrl: a height map in false colour with its Z display limits.
-class SurfacePlotModel : public CoordinatePlotModel {
+class SurfacePlotModel : public CoordinatePlotModel, public ZAxisState {
 public:
     // Adds palette (1), display_stats (0), display_confidence (1) and custom_palette.
     void LoadSettings(const ISettings& settings, const std::string& section) override;
@@ -136,7 +150,7 @@ public:
     // pixel off the grid.
     bool ModifyPixel(GridPixel pixel, std::optional<double> displayValue);
 
-    // Tools 1 and 2 (toolMode) released over a point: the limit moves to the height there.
+    // The limit tools (toolMode) released over a point: the limit moves to the height there.
     // False (nothing) over an invalid or outside pixel, or in another tool.
     bool ApplyLimitTool(XYPoint data);
 
@@ -160,17 +174,8 @@ public:
     // Nothing is written without a surface.
     void RenderColoursInto(const RenderGrid& grid, uint32_t* pixels, PixelEncoding encoding,
                            const IMask* mask = nullptr) const;
-    // The colour-bar bitmap, row 0 (zMax) at the top.
-    std::array<ColorValue, 256> ColorBarColours() const;
-
-    double zMin = 0.0, zMax = 0.0;        // display limits (display units); equal: the data range
     double dataMin = 0.0, dataMax = 0.0;  // computed
-    PaletteMode paletteMode = PaletteMode::Color;
-    CFalseColor falseColor;
-    bool drawTitleStats = false;    // the statistics caption
-    bool drawColorBarStats = true;  // the box plot beside the colour bar
-    std::string zUnit;
-    std::string zFormat = "%+.6f";
+    bool drawTitleStats = false;          // the statistics caption
 
 protected:
     const ICoordinateData* CoordinateSource() const override { return surface_; }
@@ -220,7 +225,7 @@ CellSpan CellsCovering(double rangeLo, double rangeHi, int cells, double windowL
                        bool descending);
 
 // C2DArrayCtrl: a rows × columns grid of heights without a coordinate system.
-class ArrayPlotModel : public DataPlotModel {
+class ArrayPlotModel : public DataPlotModel, public ZAxisState {
 public:
     // Adds palette (1) and display_confidence (1).
     void LoadSettings(const ISettings& settings, const std::string& section) override;
@@ -251,7 +256,6 @@ public:
     CellSpan VisibleRows() const;
     // One pixel per cell, row 0 at the top: MapValue(cell, zMax, zMin, mode).
     std::vector<ColorValue> RenderColours() const;
-    std::array<ColorValue, 256> ColorBarColours() const;
     // "&Copy Values": '\t' for plain text, ',' for "Csv"; empty without cells.
     std::string CopyValuesText(char separator) const {
         return GridValuesText(cells_, rows_, cols_, separator);
@@ -259,14 +263,10 @@ public:
 
     DisplayWindow range;   // the grid's X and Y range
     DisplayWindow window;  // the X and Y window; an empty interval = the range
-    double zMin = 0.0, zMax = 0.0;
-    PaletteMode paletteMode = PaletteMode::Color;
-    CFalseColor falseColor;
-    bool drawColorBarStats = true;
     // Whether the grid's axes are lengths, so that its X and Y window is kept in the properties.
     bool hasSpatialAxes = false;
-    std::string xUnit, yUnit, zUnit;
-    std::string xFormat = "%+.6f", yFormat = "%+.6f", zFormat = "%+.6f";
+    std::string xUnit, yUnit;
+    std::string xFormat = "%+.6f", yFormat = "%+.6f";
 
 protected:
     // 2DArray after DataCtrl: palettemode, drawZcolorbarstats, Gradient, then with spatial axes

@@ -95,6 +95,22 @@ private:
     std::string previous_;
 };
 
+// What a drag of the left mouse button does in a plot (numbered as the plots have always
+// numbered them).
+enum class PlotTool {
+    Zoom = 0,      // the zoom rectangle of the 2D plots
+    MaxLimit = 1,  // "Set Ma&x Display Limit"
+    MinLimit = 2,  // "Set M&in Display Limit"
+    Line = 3,      // "&Line Profile"
+    // The overlay tools: masks and obscurations, then paths.
+    Circle = 4,
+    Polygon = 5,
+    Ellipse = 6,
+    FreeformPath = 7,
+    EccentricPath = 8,
+    ArcPath = 9,
+};
+
 // The properties of CDataCtrl: plots with numbers on axes.
 class DataPlotModel : public PlotModel {
 public:
@@ -103,11 +119,9 @@ public:
     void SaveSettings(ISettings& settings, const std::string& section) const override;
 
     bool drawRulers = true;
-    // 0 none (zoom in the 2D plots), 1 set maximum display limit, 2 set minimum display limit,
-    // 3 line profile; the overlay tools of the 2D plots follow.
-    int toolMode = 0;
-    // Choosing a tool's command again returns to tool 0.
-    void ToggleTool(int tool) { toolMode = toolMode == tool ? 0 : tool; }
+    PlotTool toolMode = PlotTool::Zoom;
+    // Choosing a tool's command again returns to the zoom.
+    void ToggleTool(PlotTool tool) { toolMode = toolMode == tool ? PlotTool::Zoom : tool; }
 
 protected:
     // DataCtrl with its child drawrulers.

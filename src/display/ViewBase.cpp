@@ -3,35 +3,6 @@
 
 namespace orvane {
 
-const char* ViewNameOf(ViewKind kind) {
-    switch (kind) {
-        case ViewKind::ImageLineProfile:
-        case ViewKind::LineProfile:
-            return kLineProfileName;
-        case ViewKind::AverageProfiles:
-            return kAverageProfilesName;
-        case ViewKind::PathProfile:
-            return kPathProfileName;
-        case ViewKind::HeightStatistics:
-            return kHistogramName;
-        case ViewKind::StructureFunction:
-            return kStructureFunctionName;
-        case ViewKind::ZernikeFit:
-            return kZernikeFitName;
-        case ViewKind::MaskedZernikeFit:
-            return kMaskedZernikeFitName;
-        case ViewKind::Fringes:
-            return kFringesName;
-        case ViewKind::Surface3D:
-            return kView3DName;
-        case ViewKind::SurfaceAnimation:
-            return kSurfaceAnimationName;
-        case ViewKind::ImageAnimation:
-            return kImageAnimationName;
-    }
-    return "";
-}
-
 std::string ViewWindowTitle(const std::string& viewName, const std::string& documentTitle) {
     if (viewName.empty()) return documentTitle;
     if (documentTitle.empty()) return viewName;

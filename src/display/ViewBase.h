@@ -26,9 +26,6 @@ inline constexpr char kStructureFunctionName[] = "Structure Function";
 inline constexpr char kZernikeFitName[] = "Zernike/Seidel Fit";
 inline constexpr char kMaskedZernikeFitName[] = "Masked Zernike Fit";
 
-// The name of a further view of a document (the image line profile is a line profile too).
-const char* ViewNameOf(ViewKind kind);
-
 // The child frame's title: the view name, " - " and the document title when both are
 // non-empty; only the document title when the name is empty; only the name when the title is.
 std::string ViewWindowTitle(const std::string& viewName, const std::string& documentTitle);

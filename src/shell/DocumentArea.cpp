@@ -14,12 +14,46 @@
 #include <functional>
 
 #include "app/Document.h"
+#include "display/ViewBase.h"
 #include "display/qt/QtConvert.h"
 
 namespace orvane {
+namespace {
 
-CChildFrame::CChildFrame(CDocument& document, std::optional<ViewKind> kind, QWidget* view)
-    : document_(&document), kind_(kind), view_(view) {
+// Tabs shrink as documents are added, but never below a width that shows the start and end of a
+// name (elided in the middle, where file names differ least); past that the bar scrolls.
+class DocumentTabBar : public QTabBar {
+public:
+    explicit DocumentTabBar(QWidget* parent) : QTabBar(parent) {
+        setElideMode(Qt::ElideMiddle);
+        setUsesScrollButtons(true);
+        setExpanding(false);
+    }
+
+protected:
+    QSize minimumTabSizeHint(int index) const override {
+        QSize size = QTabBar::minimumTabSizeHint(index);
+        const int readable = fontMetrics().averageCharWidth() * kReadableCharacters;
+        size.setWidth(std::min(std::max(size.width(), readable), tabSizeHint(index).width()));
+        return size;
+    }
+
+private:
+    static constexpr int kReadableCharacters = 18;
+};
+
+// A tab group whose bar is a DocumentTabBar.
+class DocumentTabs : public QTabWidget {
+public:
+    explicit DocumentTabs(QWidget* parent) : QTabWidget(parent) {
+        setTabBar(new DocumentTabBar(this));
+    }
+};
+
+}  // namespace
+
+CChildFrame::CChildFrame(CDocument& document, const ViewDescriptor* descriptor, QWidget* view)
+    : document_(&document), descriptor_(descriptor), view_(view) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     view->setParent(this);
@@ -27,9 +61,13 @@ CChildFrame::CChildFrame(CDocument& document, std::optional<ViewKind> kind, QWid
     setFocusProxy(view);
 }
 
+std::optional<ViewKind> CChildFrame::Kind() const {
+    if (!descriptor_) return std::nullopt;
+    return descriptor_->kind;
+}
+
 QString CChildFrame::Title() const {
-    if (view_ && !view_->windowTitle().isEmpty()) return view_->windowTitle();
-    return ToQString(document_->GetTitle());
+    return ToQString(ViewWindowTitle(descriptor_ ? descriptor_->name : "", document_->GetTitle()));
 }
 
 CDocumentArea::CDocumentArea(QWidget* parent) : QWidget(parent) {
@@ -51,11 +89,10 @@ CDocumentArea::CDocumentArea(QWidget* parent) : QWidget(parent) {
 }
 
 QTabWidget* CDocumentArea::AddGroup() {
-    auto* group = new QTabWidget(splitter_);
+    QTabWidget* group = new DocumentTabs(splitter_);
     group->setDocumentMode(true);
     group->setTabsClosable(true);
     group->setMovable(true);
-    group->setElideMode(Qt::ElideRight);
     group->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     group->tabBar()->installEventFilter(this);
     splitter_->addWidget(group);
@@ -169,7 +206,9 @@ void CDocumentArea::UpdateTitles() {
             if (!frame) continue;
             const QString title = frame->Title();
             if (group->tabText(i) != title) group->setTabText(i, title);
-            const QString tip = ToQString(frame->Document().GetPathName());
+            // The full path; a document never saved has only its title.
+            const std::string& path = frame->Document().GetPathName();
+            const QString tip = path.empty() ? title : ToQString(path);
             if (group->tabToolTip(i) != tip) group->setTabToolTip(i, tip);
         }
     }

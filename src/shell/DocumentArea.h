@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/FrameHost.h"
+#include "display/qt/ViewRegistry.h"
 
 class QSplitter;
 class QTabWidget;
@@ -18,21 +19,22 @@ namespace orvane {
 
 class CDocument;
 
-// The window of one view: the view widget and the document it shows. `kind` is empty for the
-// first view of the document's template.
+// The window of one view: the view widget, the document it shows and the view's kind (none for
+// the plain text shown for a document kind without a view).
 class CChildFrame : public QWidget {
     Q_OBJECT
 public:
-    CChildFrame(CDocument& document, std::optional<ViewKind> kind, QWidget* view);
+    CChildFrame(CDocument& document, const ViewDescriptor* descriptor, QWidget* view);
     CDocument& Document() const { return *document_; }
-    const std::optional<ViewKind>& Kind() const { return kind_; }
+    const ViewDescriptor* Descriptor() const { return descriptor_; }
+    std::optional<ViewKind> Kind() const;
     QWidget* View() const { return view_; }
-    // The tab text: the view's window title, else the document's title.
+    // The tab text: the view's name and the document's title (ViewWindowTitle).
     QString Title() const;
 
 private:
     CDocument* document_;
-    std::optional<ViewKind> kind_;
+    const ViewDescriptor* descriptor_;
     QPointer<QWidget> view_;
 };
 

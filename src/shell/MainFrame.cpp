@@ -1,7 +1,6 @@
-// The main window: documents and their view windows, the commands of the frame, dispatch to the
-// active document and view.
+// The main window: documents and their view windows, the commands of the window itself, and the
+// parts it is made of (command routing, menus, toolbars, status panes).
 #include "shell/MainFrame.h"
-#include "shell/MainFrameEntry.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -11,16 +10,16 @@
 #include <QFile>
 #include <QFontDialog>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QUrl>
 
@@ -29,52 +28,53 @@
 #include <filesystem>
 #include <new>
 
-#include "app/DataDoc.h"
 #include "app/Document.h"
 #include "app/ListDoc.h"
 #include "app/View.h"
-#include "display/PlotModel.h"
-#include "display/StatusReadout.h"
-#include "display/qt/CoordinateDataCtrl.h"
-#include "display/qt/Plot2DView.h"
+#include "display/CommandIds.h"
 #include "display/qt/QtConvert.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/Settings.h"
 #include "shell/AboutDialog.h"
 #include "shell/ApplicationLook.h"
-#include "shell/CommandIds.h"
 #include "shell/DocumentArea.h"
+#include "shell/FrameCommands.h"
+#include "shell/FrameMenus.h"
 #include "shell/NewDocumentDialog.h"
+#include "shell/StatusPanes.h"
 #include "shell/TipDialog.h"
-#include "shell/WindowListDialog.h"
-#include "views/qt/ZernikeFitView.h"
+#include "shell/ToolbarLayout.h"
+#include "shell/commands/CommandRouter.h"
 
 namespace orvane {
 namespace {
 
-// The cursor readout and other status texts, shown in the status bar's first pane.
-class StatusTextReadout : public IStatusReadout {
-public:
-    explicit StatusTextReadout(QLabel* pane) : pane_(pane) {}
-    void ShowReadout(const std::string& text) override {
-        if (pane_) pane_->setText(ToQString(text));
-    }
-    void ShowIdle() override {
-        if (pane_) pane_->setText(QString::fromLatin1(kIdleStatusText));
-    }
-
-private:
-    QPointer<QLabel> pane_;
-};
-
-// The menu text without its mnemonic and shortcut ("&Copy\tCtrl+C" → "Copy").
-QString PlainText(const QString& text) {
-    QString plain = text.section(u'\t', 0, 0);
-    plain.remove(u'&');
-    return plain.trimmed();
-}
+constexpr char kGeometryKey[] = "MainFrameGeometry";
+constexpr char kStateKey[] = "MainFrameState";
+constexpr int kStateVersion = 1;
 
 }  // namespace
+
+// The window's side of one open document: it is told of every change of the document (and
+// brings the window's states up to date), and holds the windows made before the document is
+// shown.
+class CMainFrame::DocumentWatch : public IView {
+public:
+    DocumentWatch(CMainFrame& frame, CDocument& document) : frame_(frame), document_(document) {
+        document_.AddView(this);
+    }
+    ~DocumentWatch() override { document_.RemoveView(this); }
+    void OnUpdate(IView*, int) override { frame_.ScheduleUpdate(); }
+    void OnTitleChanged() override { frame_.ScheduleUpdate(); }
+
+    bool commandsBuilt = false;
+    std::vector<QPointer<CChildFrame>> hidden;
+
+private:
+    CMainFrame& frame_;
+    CDocument& document_;
+};
 
 DisplayFont DisplayFontOf(const QFont& font, uint32_t color) {
     DisplayFont d;
@@ -117,37 +117,25 @@ CMainFrame::CMainFrame(COrvaneApp& app, QWidget* parent) : QMainWindow(parent), 
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &CMainFrame::ScheduleUpdate);
 
-    CreateStandardActions();
-    CreateToolbars();
-    LayOutToolbars();
-    CreateStatusBar();
-    CreateMenus();
-    RebuildMenuBar();
+    router_ =
+        new CCommandRouter(this, [this](const std::function<void()>& work) { RunGuarded(work); });
+    router_->SetFrameCommands(FrameCommands(*this));
+    toolbars_ = new CToolbarLayout(*this, *router_);
+    panes_ = new CStatusPanes(*statusBar(), *router_);
+    menus_ = new CFrameMenus(*this, *router_);
+    menus_->Rebuild(nullptr, nullptr);
 
-    readout_ = std::make_unique<StatusTextReadout>(statusText_);
-    previousReadout_ = SetStatusReadout(readout_.get());
     app_.SetFrameHost(this);
     UpdateUi();
 }
 
 CMainFrame::~CMainFrame() {
     if (app_.FrameHost() == this) app_.SetFrameHost(nullptr);
-    SetStatusReadout(previousReadout_);
-    // The views go before the documents they show; documents outlive this window.
-    for (auto& [document, entry] : documents_) {
-        entry->document.RemoveView(entry.get());
-        for (auto& hidden : entry->hidden) delete hidden.data();
-    }
+    // The views go before the tables and watches that refer to them.
     for (CChildFrame* frame : area_->Frames()) delete frame;
+    for (auto& [document, watch] : documents_)
+        for (auto& hidden : watch->hidden) delete hidden.data();
     documents_.clear();
-}
-
-void CMainFrame::SetFirstViewFactory(DocumentKind kind, FirstViewFactory factory) {
-    firstViews_[kind] = std::move(factory);
-}
-
-void CMainFrame::SetViewFactory(ViewKind kind, FurtherViewFactory factory) {
-    furtherViews_[kind] = std::move(factory);
 }
 
 void CMainFrame::SetCommandProvider(DocumentKind kind, CommandProvider provider) {
@@ -156,7 +144,7 @@ void CMainFrame::SetCommandProvider(DocumentKind kind, CommandProvider provider)
 
 void CMainFrame::SetStatusBarHook(StatusBarHook hook) {
     statusBarHook_ = std::move(hook);
-    if (statusBarHook_ && statusText_) statusBarHook_(*statusBar(), *statusText_);
+    if (statusBarHook_) statusBarHook_(*statusBar(), *panes_->StatusText());
 }
 
 void CMainFrame::SetHardwareNames(std::vector<std::string> framegrabbers,
@@ -167,76 +155,47 @@ void CMainFrame::SetHardwareNames(std::vector<std::string> framegrabbers,
 
 // --- Documents and their windows ---
 
-CMainFrame::DocumentEntry& CMainFrame::EntryOf(CDocument& document) {
+CMainFrame::DocumentWatch& CMainFrame::WatchOf(CDocument& document) {
     auto& slot = documents_[&document];
-    if (!slot) {
-        slot = std::make_unique<DocumentEntry>(*this, document);
-        document.AddView(slot.get());
-    }
+    if (!slot) slot = std::make_unique<DocumentWatch>(*this, document);
     return *slot;
 }
 
-CMainFrame::DocumentEntry* CMainFrame::FindEntry(const CDocument& document) const {
-    auto it = documents_.find(&document);
-    return it == documents_.end() ? nullptr : it->second.get();
-}
-
-void CMainFrame::BuildCommands(DocumentEntry& entry) {
-    if (entry.built) return;
-    entry.built = true;
-    CDocTemplate* t = entry.document.GetDocTemplate();
-    if (!t) return;
-    auto provider = providers_.find(t->Kind());
+void CMainFrame::BuildCommands(CDocument& document) {
+    DocumentWatch& watch = WatchOf(document);
+    if (watch.commandsBuilt) return;
+    watch.commandsBuilt = true;
+    CDocTemplate* t = document.GetDocTemplate();
+    auto provider = t ? providers_.find(t->Kind()) : providers_.end();
     if (provider == providers_.end() || !provider->second) return;
-    entry.commands = provider->second(entry.document, this);
-    for (const CommandEntry& command : entry.commands) {
-        auto* action = new QAction(command.text, &entry.owner);
-        const QString shortcut = command.text.section(u'\t', 1);
-        if (!shortcut.isEmpty()) {
-            const QKeySequence keys(shortcut.simplified().remove(u' '));
-            if (!keys.isEmpty()) action->setShortcut(keys);
-        }
-        action->setStatusTip(command.prompt.section(u'\n', 0, 0));
-        const QString tip = command.prompt.section(u'\n', 1);
-        action->setToolTip(tip.isEmpty() ? PlainText(command.text) : tip);
-        action->setCheckable(static_cast<bool>(command.checked));
-        action->setProperty("commandId", command.id);
-        connect(action, &QAction::triggered, this, [this, run = command.run] {
-            if (run) RunGuarded(run);
-        });
-        entry.actions.push_back(action);
-    }
+    router_->AddScope(&document, provider->second(document, this));
 }
 
 QAction* CMainFrame::DocumentAction(const CDocument& document, int id) const {
-    if (id == 0) return nullptr;
-    DocumentEntry* entry = FindEntry(document);
-    if (!entry) return nullptr;
-    for (size_t i = 0; i < entry->commands.size(); ++i)
-        if (entry->commands[i].id == id) return entry->actions[i];
-    return nullptr;
+    return router_->ScopeAction(&document, id);
 }
 
-CChildFrame* CMainFrame::MakeFrame(CDocument& document, std::optional<ViewKind> kind) {
-    QWidget* view = nullptr;
-    if (kind) {
-        auto factory = furtherViews_.find(*kind);
-        if (factory != furtherViews_.end() && factory->second)
-            view = factory->second(document, *kind, nullptr);
-    } else if (CDocTemplate* t = document.GetDocTemplate()) {
-        auto factory = firstViews_.find(t->Kind());
-        if (factory != firstViews_.end() && factory->second)
-            view = factory->second(document, nullptr);
-    }
+CChildFrame* CMainFrame::MakeFrame(CDocument& document, const ViewDescriptor* descriptor) {
+    QWidget* view =
+        descriptor && descriptor->create ? descriptor->create(document, nullptr) : nullptr;
     if (!view) return nullptr;
-    auto* frame = new CChildFrame(document, kind, view);
-    connect(view, &QWidget::windowTitleChanged, area_, &CDocumentArea::UpdateTitles);
+    auto* frame = new CChildFrame(document, descriptor, view);
+    if (auto* source = dynamic_cast<ICommandSource*>(view)) {
+        router_->AddScope(view, source->Commands(), view);
+        source->OnCommandStatesChanged([this] { ScheduleUpdate(); });
+        connect(view, &QObject::destroyed, this, [this, view] {
+            router_->RemoveScope(view);
+            menus_->Forget(view);
+        });
+    }
     return frame;
 }
 
 void CMainFrame::DocumentCreated(CDocument& document, bool visible) {
-    DocumentEntry& entry = EntryOf(document);
-    CChildFrame* frame = MakeFrame(document, std::nullopt);
+    DocumentWatch& watch = WatchOf(document);
+    const ViewDescriptor* first = nullptr;
+    if (CDocTemplate* t = document.GetDocTemplate()) first = views_.FirstViewOf(t->Kind());
+    CChildFrame* frame = MakeFrame(document, first);
     if (!frame) {
         // A document kind without a view: a read-only text of what the document holds.
         auto* text = new QPlainTextEdit;
@@ -244,25 +203,25 @@ void CMainFrame::DocumentCreated(CDocument& document, bool visible) {
         text->setAcceptDrops(false);
         if (auto* list = dynamic_cast<CListDoc*>(&document))
             text->setPlainText(ToQString(list->ListText()));
-        frame = new CChildFrame(document, std::nullopt, text);
+        frame = new CChildFrame(document, nullptr, text);
     }
     if (visible) {
         area_->AddFrame(frame, true);
     } else {
-        entry.hidden.push_back(frame);
+        watch.hidden.push_back(frame);
     }
     ScheduleUpdate();
 }
 
 void CMainFrame::ShowDocument(CDocument& document) {
-    DocumentEntry& entry = EntryOf(document);
+    DocumentWatch& watch = WatchOf(document);
     CChildFrame* last = nullptr;
-    for (auto& hidden : entry.hidden) {
+    for (auto& hidden : watch.hidden) {
         if (!hidden) continue;
         area_->AddFrame(hidden, true);
         last = hidden;
     }
-    entry.hidden.clear();
+    watch.hidden.clear();
     if (!last) ActivateDocument(document);
 }
 
@@ -272,23 +231,23 @@ void CMainFrame::ActivateDocument(CDocument& document) {
 }
 
 void CMainFrame::OpenView(CDocument& document, ViewKind kind) {
-    CChildFrame* frame = MakeFrame(document, kind);
+    CChildFrame* frame = MakeFrame(document, views_.Find(kind));
     // Views whose windows this build does not have yet open nothing.
     if (!frame) return;
-    EntryOf(document);
+    WatchOf(document);
     area_->AddFrame(frame, true);
 }
 
 void CMainFrame::DocumentClosing(CDocument& document) {
     auto it = documents_.find(&document);
-    if (it != documents_.end()) {
-        document.RemoveView(it->second.get());
+    if (it != documents_.end())
         for (auto& hidden : it->second->hidden) delete hidden.data();
-    }
     for (CChildFrame* frame : FramesOf(document)) {
         area_->RemoveFrame(frame);
         delete frame;
     }
+    router_->RemoveScope(&document);
+    menus_->Forget(&document);
     if (it != documents_.end()) documents_.erase(it);
     ActiveFrameChanged(area_->ActiveFrame());
 }
@@ -297,10 +256,10 @@ void CMainFrame::RedrawAll() {
     for (CChildFrame* frame : area_->Frames()) {
         QWidget* view = frame->View();
         if (!view) continue;
-        if (auto* plot = qobject_cast<CPlot2DView*>(view))
-            plot->DisplayFontChanged();
-        else if (view->metaObject()->indexOfSlot("DisplayFontChanged()") >= 0)
-            QMetaObject::invokeMethod(view, "DisplayFontChanged");
+        const ViewDescriptor* kind = frame->Descriptor();
+        if (kind && kind->Can(kViewTakesFont))
+            if (auto* fontView = dynamic_cast<IDisplayFontView*>(view))
+                fontView->DisplayFontChanged();
         view->update();
     }
     update();
@@ -327,6 +286,19 @@ bool CMainFrame::CloseFrame(CChildFrame* frame) {
     return closed;
 }
 
+std::vector<CChildFrame*> CMainFrame::Windows() const {
+    return area_->Frames();
+}
+
+void CMainFrame::ActivateWindow(CChildFrame* window) {
+    area_->Activate(window);
+}
+
+bool CMainFrame::SaveWindow(CChildFrame* window) {
+    area_->Activate(window);
+    return FileSave();
+}
+
 CChildFrame* CMainFrame::ActiveFrame() const {
     return area_->ActiveFrame();
 }
@@ -341,23 +313,22 @@ QWidget* CMainFrame::ActiveView() const {
     return frame ? frame->View() : nullptr;
 }
 
-CPlot2DView* CMainFrame::ActivePlotView() const {
-    return qobject_cast<CPlot2DView*>(ActiveView());
+IPrintableView* CMainFrame::ActivePrintableView() const {
+    CChildFrame* frame = area_->ActiveFrame();
+    if (!frame || !frame->Descriptor() || !frame->Descriptor()->Can(kViewPrints)) return nullptr;
+    return dynamic_cast<IPrintableView*>(frame->View());
 }
 
 void CMainFrame::ActiveFrameChanged(CChildFrame* frame) {
     if (frame == activeFrame_ && frame) return;
     activeFrame_ = frame;
-    disconnect(zoomConnection_);
-    if (CPlot2DView* plot = ActivePlotView()) {
-        zoomConnection_ = connect(plot, &CPlot2DView::zoomLevelChanged, this,
-                                  [this](double level) { ShowZoomLevel(level); });
-        ShowZoomLevel(plot->ZoomLevel());
-    } else {
-        ShowZoomLevel(100.0);
-    }
-    if (frame) BuildCommands(EntryOf(frame->Document()));
-    RebuildMenuBar();
+    QWidget* view = ActiveView();
+    CDocument* document = ActiveDocument();
+    panes_->SetActiveView(view);
+    if (document) BuildCommands(*document);
+    const void* viewScope = view && router_->HasScope(view) ? view : nullptr;
+    router_->SetActive(viewScope, document);
+    menus_->Rebuild(viewScope, document);
     UpdateUi();
 }
 
@@ -374,6 +345,79 @@ void CMainFrame::RunGuarded(const std::function<void()>& work) {
 
 void CMainFrame::ScheduleUpdate() {
     if (updateTimer_ && !updateTimer_->isActive()) updateTimer_->start();
+}
+
+void CMainFrame::UpdateUi() {
+    CDocument* document = ActiveDocument();
+    const QString title = document ? QStringLiteral("Orvane - ") + ToQString(document->GetTitle())
+                                   : QStringLiteral("Orvane");
+    if (windowTitle() != title) setWindowTitle(title);
+    area_->UpdateTitles();
+    router_->UpdateStates();
+    panes_->ShowDocument(document);
+}
+
+// --- Parts ---
+
+std::vector<QToolBar*> CMainFrame::Toolbars() const {
+    return toolbars_->Toolbars();
+}
+
+QToolBar* CMainFrame::Toolbar(const QString& name) const {
+    return toolbars_->Toolbar(name);
+}
+
+QAction* CMainFrame::FrameAction(int id) const {
+    return router_->Action(id);
+}
+
+std::vector<ToolbarCommand> CMainFrame::ToolbarCommands() const {
+    return toolbars_->Commands();
+}
+
+std::vector<ToolbarEntry> CMainFrame::ToolbarArrangement() const {
+    return toolbars_->Arrangement();
+}
+
+void CMainFrame::CustomizeToolbars(const QString& toolbar) {
+    toolbars_->Customize(toolbar);
+    ScheduleUpdate();
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+    QMenu* menu = QMainWindow::createPopupMenu();
+    if (!menu) menu = new QMenu(this);
+    menu->addSeparator();
+    menu->addAction(FrameAction(ids::kToolbarCustomize));
+    return menu;
+}
+
+QMenu* CMainFrame::RecentFilesMenu() const {
+    return menus_->FileMenu();
+}
+
+QLabel* CMainFrame::StatusTextPane() const {
+    return panes_->StatusText();
+}
+
+QLabel* CMainFrame::PixelPane() const {
+    return panes_->PixelPane();
+}
+
+QLabel* CMainFrame::RmsPane() const {
+    return panes_->RmsPane();
+}
+
+QToolButton* CMainFrame::ZoomPane() const {
+    return panes_->ZoomPane();
+}
+
+QSlider* CMainFrame::ZoomSlider() const {
+    return panes_->ZoomSlider();
+}
+
+bool CMainFrame::ZoomSliderBusy() const {
+    return panes_->ZoomSliderBusy();
 }
 
 // --- File commands ---
@@ -418,10 +462,6 @@ void CMainFrame::OpenRecentFile(int index) {
 bool CMainFrame::FileSave() {
     CDocument* document = ActiveDocument();
     if (!document) return false;
-    if (QAction* own = DocumentAction(*document, ids::kFileSave)) {
-        own->trigger();
-        return true;
-    }
     bool saved = false;
     RunGuarded([&] { saved = document->DoFileSave(); });
     return saved;
@@ -430,10 +470,6 @@ bool CMainFrame::FileSave() {
 bool CMainFrame::FileSaveAs() {
     CDocument* document = ActiveDocument();
     if (!document) return false;
-    if (QAction* own = DocumentAction(*document, ids::kFileSaveAs)) {
-        own->trigger();
-        return true;
-    }
     bool saved = false;
     RunGuarded([&] { saved = document->DoSave(std::string(), true); });
     return saved;
@@ -443,37 +479,23 @@ void CMainFrame::FileClose() {
     CloseFrame(ActiveFrame());
 }
 
-std::function<void(QPrinter&)> CMainFrame::ActivePrintJob() const {
-    QWidget* view = ActiveView();
-    if (auto* plot = qobject_cast<CPlot2DView*>(view)) {
-        return [target = QPointer<CPlot2DView>(plot)](QPrinter& printer) {
-            if (target) target->Plot().PrintTo(printer);
-        };
-    }
-    if (auto* fit = qobject_cast<CZernikeFitView*>(view)) {
-        return [target = QPointer<CZernikeFitView>(fit)](QPrinter& printer) {
-            if (target) target->PrintTo(printer);
-        };
-    }
-    return {};
-}
-
 void CMainFrame::FilePrint() {
-    const std::function<void(QPrinter&)> job = ActivePrintJob();
-    if (!job) return;
+    IPrintableView* view = ActivePrintableView();
+    if (!view) return;
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer_.get(), this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    RunGuarded([&] { job(*printer_); });
+    if (dialog.exec() != QDialog::Accepted || ActivePrintableView() != view) return;
+    RunGuarded([&] { view->PrintTo(*printer_); });
 }
 
 void CMainFrame::FilePrintPreview() {
-    const std::function<void(QPrinter&)> job = ActivePrintJob();
-    if (!job) return;
+    IPrintableView* view = ActivePrintableView();
+    if (!view) return;
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintPreviewDialog preview(printer_.get(), this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [job](QPrinter* printer) { job(*printer); });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, view](QPrinter* printer) {
+        if (ActivePrintableView() == view) view->PrintTo(*printer);
+    });
     preview.exec();
 }
 
@@ -483,38 +505,14 @@ void CMainFrame::FilePrintSetup() {
     dialog.exec();
 }
 
-// --- Edit commands ---
-
-void CMainFrame::EditUndo() {
-    CDocument* document = ActiveDocument();
-    if (!document) return;
-    if (QAction* own = DocumentAction(*document, ids::kEditUndo)) {
-        own->trigger();
-        return;
-    }
-    if (auto* dataDoc = dynamic_cast<CCoordinateDataDoc*>(document); dataDoc && dataDoc->CanUndo())
-        RunGuarded([dataDoc] { dataDoc->Undo(); });
-}
-
-void CMainFrame::EditRedo() {
-    CDocument* document = ActiveDocument();
-    if (!document) return;
-    if (QAction* own = DocumentAction(*document, ids::kEditRedo)) {
-        own->trigger();
-        return;
-    }
-    if (auto* dataDoc = dynamic_cast<CCoordinateDataDoc*>(document); dataDoc && dataDoc->CanRedo())
-        RunGuarded([dataDoc] { dataDoc->Redo(); });
-}
-
 // --- Looks, font, dialogs ---
 
 void CMainFrame::SetApplicationLook(int id) {
     look_ = ValidLook(id);
     ApplyLook(look_);
     CurrentSettings().SetInt(kWorkspaceSection, kLookKey, look_);
-    if (QAction* action = FrameAction(look_)) action->setChecked(true);
     RedrawAll();
+    UpdateUi();  // the looks are a radio group: the mark moves at once
 }
 
 void CMainFrame::ChooseDisplayFont() {
@@ -544,6 +542,50 @@ void CMainFrame::ShowTipOfTheDay() {
     tip->show();
 }
 
+// --- Saved layout ---
+
+void CMainFrame::RestoreLayout() {
+    const ISettings& settings = CurrentSettings();
+    std::string placement;
+    bool placed =
+        settings.GetBinary(kWorkspaceSection, kGeometryKey, placement) &&
+        restoreGeometry(QByteArray(placement.data(), static_cast<qsizetype>(placement.size())));
+    if (placed) {
+        // A window that lies on no screen now (a monitor was removed) comes back where it can
+        // be seen.
+        const QRect frame = frameGeometry().isValid() ? frameGeometry() : geometry();
+        placed = false;
+        for (QScreen* screen : QGuiApplication::screens()) {
+            const QRect seen = screen->availableGeometry().intersected(frame);
+            if (seen.width() >= 100 && seen.height() >= 50) placed = true;
+        }
+    }
+    if (!placed) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+        const QSize size(std::min(1280, available.width() * 9 / 10),
+                         std::min(800, available.height() * 9 / 10));
+        setWindowState(Qt::WindowNoState);
+        resize(size);
+        move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+
+    std::string stored;
+    if (settings.GetBinary(kWorkspaceSection, kStateKey, stored))
+        toolbars_->RestoreState(QByteArray(stored.data(), static_cast<qsizetype>(stored.size())),
+                                kStateVersion);
+}
+
+void CMainFrame::SaveLayout() const {
+    ISettings& settings = CurrentSettings();
+    const QByteArray placement = saveGeometry();
+    settings.SetBinary(kWorkspaceSection, kGeometryKey,
+                       std::string(placement.constData(), static_cast<size_t>(placement.size())));
+    const QByteArray state = saveState(kStateVersion);
+    settings.SetBinary(kWorkspaceSection, kStateKey,
+                       std::string(state.constData(), static_cast<size_t>(state.size())));
+}
+
 // --- Closing and dropping ---
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -557,6 +599,14 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     app_.WriteFontSettings();
     app_.CloseAllDocuments();
     event->accept();
+}
+
+bool CMainFrame::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        panes_->ShowTip(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {

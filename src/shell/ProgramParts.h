@@ -1,5 +1,5 @@
-// What the dialog and list libraries add to the main window: the command tables of the four
-// documents, the list views and the status-bar progress of long operations.
+// What the command and progress libraries add to the main window: the command tables of the four
+// documents and the progress of long operations (status bar and progress window).
 #pragma once
 
 namespace orvane {

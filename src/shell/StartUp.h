@@ -13,11 +13,7 @@ namespace orvane {
 
 class CMainFrame;
 class COrvaneApp;
-
-// The views this library makes: the 2D surface view and the image view as the first views of
-// their documents, and a read-only text of the list for list documents until a list view is
-// registered in its place.
-void InstallStandardViews(CMainFrame& frame);
+class CRecovery;
 
 // The running program. The process-wide settings, message sink and clipboard must be installed
 // before Start and stay until the program is destroyed; the QApplication must exist.
@@ -28,12 +24,15 @@ public:
     COrvaneProgram(const COrvaneProgram&) = delete;
     COrvaneProgram& operator=(const COrvaneProgram&) = delete;
 
-    // Runs the start-up sequence. `wire` adds what other libraries provide to the window
-    // (command tables, views, progress) before any file opens. A file that cannot be opened
-    // shows its format's message and the start goes on. Without files, and unless the user
-    // switched it off, the tip of the day follows the window. False aborts the program.
+    // Runs the start-up sequence: the window with every kind of view registered; `wire` adds
+    // what other libraries provide (command tables, progress) before any file opens. A file that
+    // cannot be opened shows its format's message and the start goes on. Without files, and
+    // unless the user switched it off, the tip of the day follows the window; not in a start
+    // that will offer the documents an earlier run left in `recovery` (the question comes
+    // first, and a tip over it could not be closed). False aborts the program.
     bool Start(const std::vector<std::string>& files,
-               const std::function<void(CMainFrame&)>& wire = {}, bool showWindow = true);
+               const std::function<void(CMainFrame&)>& wire = {}, bool showWindow = true,
+               const CRecovery* recovery = nullptr);
 
     COrvaneApp& App() const { return *app_; }
     CMainFrame& Frame() const { return *frame_; }

@@ -6,14 +6,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Document.h"
 #include "shell/DocumentArea.h"
-#include "shell/MainFrame.h"
 
 namespace orvane {
 
-CWindowListDialog::CWindowListDialog(CMainFrame& frame, QWidget* parent)
-    : QDialog(parent), frame_(frame) {
+CWindowListDialog::CWindowListDialog(IWindowList& windows, QWidget* parent)
+    : QDialog(parent), windows_(windows) {
     setWindowTitle(tr("Windows"));
     list_ = new QListWidget(this);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -48,8 +46,8 @@ CWindowListDialog::CWindowListDialog(CMainFrame& frame, QWidget* parent)
 void CWindowListDialog::Fill() {
     list_->clear();
     frames_.clear();
-    CChildFrame* active = frame_.ActiveFrame();
-    for (CChildFrame* f : frame_.DocumentArea().Frames()) {
+    CChildFrame* active = windows_.ActiveWindow();
+    for (CChildFrame* f : windows_.Windows()) {
         list_->addItem(f->Title());
         frames_.emplace_back(f);
         if (f == active) list_->setCurrentRow(list_->count() - 1);
@@ -74,14 +72,11 @@ void CWindowListDialog::UpdateButtons() {
 
 void CWindowListDialog::ActivateSelected() {
     const std::vector<CChildFrame*> selected = Selected();
-    if (selected.size() == 1) frame_.DocumentArea().Activate(selected.front());
+    if (selected.size() == 1) windows_.ActivateWindow(selected.front());
 }
 
 void CWindowListDialog::SaveSelected() {
-    for (CChildFrame* f : Selected()) {
-        frame_.DocumentArea().Activate(f);
-        frame_.FileSave();
-    }
+    for (CChildFrame* f : Selected()) windows_.SaveWindow(f);
     Fill();
 }
 
@@ -89,7 +84,7 @@ void CWindowListDialog::CloseSelected() {
     std::vector<QPointer<CChildFrame>> selected;
     for (CChildFrame* f : Selected()) selected.emplace_back(f);
     for (auto& f : selected)
-        if (f && !frame_.CloseFrame(f)) break;
+        if (f && !windows_.CloseWindow(f)) break;
     Fill();
 }
 

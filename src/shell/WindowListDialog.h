@@ -12,12 +12,25 @@ class QPushButton;
 namespace orvane {
 
 class CChildFrame;
-class CMainFrame;
+
+// What the dialog sees of the main window: its view windows, and what it can do to them.
+class IWindowList {
+public:
+    virtual ~IWindowList() = default;
+    virtual std::vector<CChildFrame*> Windows() const = 0;
+    virtual CChildFrame* ActiveWindow() const = 0;
+    virtual void ActivateWindow(CChildFrame* window) = 0;
+    // Saves the window's document ("&Save"); false when it was not saved.
+    virtual bool SaveWindow(CChildFrame* window) = 0;
+    // Closes the window; the last window of a document closes the document (save question
+    // first). False when the user cancelled.
+    virtual bool CloseWindow(CChildFrame* window) = 0;
+};
 
 class CWindowListDialog : public QDialog {
     Q_OBJECT
 public:
-    CWindowListDialog(CMainFrame& frame, QWidget* parent = nullptr);
+    CWindowListDialog(IWindowList& windows, QWidget* parent = nullptr);
     QListWidget* List() const { return list_; }
 
     // The buttons' work on the selected windows.
@@ -30,7 +43,7 @@ private:
     std::vector<CChildFrame*> Selected() const;
     void UpdateButtons();
 
-    CMainFrame& frame_;
+    IWindowList& windows_;
     QListWidget* list_;
     QPushButton* activate_;
     QPushButton* save_;

@@ -21,7 +21,7 @@
 #include "shell/StartUp.h"
 #include "shell/dialogs/QtUiRequests.h"
 #include "shell/lists/PhaseOptionsSheet.h"
-#include "shell/lists/RecoveryTimer.h"
+#include "shell/progress/RecoveryTimer.h"
 
 using namespace orvane;
 
@@ -56,17 +56,25 @@ int main(int argc, char** argv) {
         files.emplace_back(path.constData(), static_cast<size_t>(path.size()));
     }
 
+    // Copies of the modified documents are kept while the program runs and offered back after
+    // a crash; a clean exit removes them.
+    CRecovery recovery(RecoveryDataDirectory());
+    const bool quitWhenShown = qEnvironmentVariableIsSet("ORVANE_QUIT_WHEN_SHOWN");
+
     COrvaneProgram program;
-    if (!program.Start(files, [&requests](CMainFrame& frame) {
-            requests.SetParent(&frame);
-            WireProgramParts(frame);
-        }))
+    if (!program.Start(
+            files,
+            [&requests](CMainFrame& frame) {
+                requests.SetParent(&frame);
+                WireProgramParts(frame);
+            },
+            true, quitWhenShown ? nullptr : &recovery))
         return 1;
 
     // The benchmarks time the start and the open of large files: with ORVANE_QUIT_WHEN_SHOWN
     // set, the program paints its window once (the views of the files opened included) and
     // quits, with no recovery offer in the way.
-    if (qEnvironmentVariableIsSet("ORVANE_QUIT_WHEN_SHOWN")) {
+    if (quitWhenShown) {
         QTimer::singleShot(0, &application, [&program] {
             program.Frame().grab();
             QApplication::quit();
@@ -74,9 +82,6 @@ int main(int argc, char** argv) {
         return application.exec();
     }
 
-    // Copies of the modified documents are kept while the program runs and offered back after
-    // a crash; a clean exit removes them.
-    CRecovery recovery(RecoveryDataDirectory());
     recovery.Start();
     InstallFatalSignalHandlers(recovery);
     OfferRecovery(recovery);

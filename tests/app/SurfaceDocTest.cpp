@@ -47,16 +47,11 @@ protected:
 
 TEST_F(SurfaceDocTest, ViewCommandsOpenTheirViewAndChangeNothing) {
     CSurfaceDoc& doc = NewDoc(test::MakeSurface({{1}}));
-    const std::pair<void (CSurfaceDoc::*)(), ViewKind> cases[] = {
-        {&CSurfaceDoc::ShowZernikeFit, ViewKind::ZernikeFit},
-        {&CSurfaceDoc::ShowHistogram, ViewKind::HeightStatistics},
-        {&CSurfaceDoc::ShowStructureFunction, ViewKind::StructureFunction},
-        {&CSurfaceDoc::ShowAverageProfiles, ViewKind::AverageProfiles},
-        {&CSurfaceDoc::ShowFringes, ViewKind::Fringes},
-        {&CSurfaceDoc::Show3DSurface, ViewKind::Surface3D},
-    };
-    for (const auto& [command, kind] : cases) {
-        (doc.*command)();
+    const ViewKind cases[] = {ViewKind::ZernikeFit,        ViewKind::HeightStatistics,
+                              ViewKind::StructureFunction, ViewKind::AverageProfiles,
+                              ViewKind::Fringes,           ViewKind::Surface3D};
+    for (ViewKind kind : cases) {
+        doc.OpenView(kind);
         ASSERT_FALSE(f.frames.views.empty());
         EXPECT_EQ(f.frames.views.back().first, &doc);
         EXPECT_EQ(f.frames.views.back().second, kind);

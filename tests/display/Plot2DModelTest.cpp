@@ -126,8 +126,8 @@ TEST_F(SurfacePlot, CaptionReadoutAndStatisticsTexts) {
 }
 
 TEST_F(SurfacePlot, DisplayLimitToolsUseTheHeightUnderTheClick) {
-    EXPECT_FALSE(plot.ApplyLimitTool(Centre(2, 3)));  // tool 0 is the zoom
-    plot.ToggleTool(1);
+    EXPECT_FALSE(plot.ApplyLimitTool(Centre(2, 3)));  // the zoom tool
+    plot.ToggleTool(PlotTool::MaxLimit);
     EXPECT_TRUE(plot.ApplyLimitTool(Centre(2, 3)));
     EXPECT_EQ(plot.zMax, 9.5);
     plot.zMin = 5;
@@ -136,11 +136,11 @@ TEST_F(SurfacePlot, DisplayLimitToolsUseTheHeightUnderTheClick) {
     EXPECT_EQ(plot.zMax, 9.5);
     EXPECT_FALSE(plot.ApplyLimitTool(Centre(0, 0)));  // invalid pixel: ignored
     EXPECT_FALSE(plot.ApplyLimitTool({100, 100}));    // off the grid: ignored
-    plot.ToggleTool(2);
+    plot.ToggleTool(PlotTool::MinLimit);
     EXPECT_TRUE(plot.ApplyLimitTool(Centre(3, 7)));  // 15.5, above the maximum
     EXPECT_EQ(plot.zMax, 15.5);
-    plot.ToggleTool(2);
-    EXPECT_EQ(plot.toolMode, 0);  // the same command again returns to the zoom
+    plot.ToggleTool(PlotTool::MinLimit);
+    EXPECT_EQ(plot.toolMode, PlotTool::Zoom);  // the same command again returns to the zoom
 }
 
 TEST_F(SurfacePlot, ZoomCommandsKeepThePreviousPropertiesForRestore) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "display/CalcOptions.h"
 #include "display/OptionsFile.h"
@@ -78,25 +79,23 @@ TEST(ViewTitles, NameDashDocumentTitle) {
     EXPECT_EQ(window, "Histogram - a.srf*");
 }
 
-TEST(ViewTitles, NamesOfTheFurtherViews) {
-    struct Case {
-        ViewKind kind;
-        const char* name;
-    } cases[] = {
-        {ViewKind::LineProfile, "Line Profile"},
-        {ViewKind::ImageLineProfile, "Line Profile"},
-        {ViewKind::PathProfile, "Path Profile"},
-        {ViewKind::AverageProfiles, "Average Profiles"},
-        {ViewKind::HeightStatistics, "Histogram"},
-        {ViewKind::StructureFunction, "Structure Function"},
-        {ViewKind::ZernikeFit, "Zernike/Seidel Fit"},
-        {ViewKind::MaskedZernikeFit, "Masked Zernike Fit"},
-        {ViewKind::Fringes, "Interference Fringes"},
-        {ViewKind::Surface3D, "3D View"},
-        {ViewKind::SurfaceAnimation, "Surface Animation"},
-        {ViewKind::ImageAnimation, "Image Animation"},
+TEST(ViewTitles, NamesOfTheViews) {
+    // The image line profile is a line profile too; the 2D surface and image views share a name.
+    const std::pair<const char*, const char*> cases[] = {
+        {kView2DName, "2D View"},
+        {kLineProfileName, "Line Profile"},
+        {kPathProfileName, "Path Profile"},
+        {kAverageProfilesName, "Average Profiles"},
+        {kHistogramName, "Histogram"},
+        {kStructureFunctionName, "Structure Function"},
+        {kZernikeFitName, "Zernike/Seidel Fit"},
+        {kMaskedZernikeFitName, "Masked Zernike Fit"},
+        {kFringesName, "Interference Fringes"},
+        {kView3DName, "3D View"},
+        {kSurfaceAnimationName, "Surface Animation"},
+        {kImageAnimationName, "Image Animation"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(ViewNameOf(c.kind), c.name);
+    for (const auto& [name, expected] : cases) EXPECT_STREQ(name, expected);
 }
 
 TEST(ViewSections, SectionsAndThePlotRectangleOfThe2DViews) {

@@ -9,9 +9,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "display/CommandIds.h"
 #include "display/qt/DialogTestSupport.h"
 #include "shell/ApplicationLook.h"
-#include "shell/CommandIds.h"
 #include "shell/DocumentArea.h"
 #include "shell/ProgramParts.h"
 #include "shell/ShellTestSupport.h"

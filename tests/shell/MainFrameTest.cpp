@@ -8,20 +8,27 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSlider>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <cmath>
+#include <filesystem>
+#include <map>
 
 #include "app/ImageDoc.h"
 #include "app/SurfaceDoc.h"
 #include "app/SurfaceListDoc.h"
+#include "display/CommandIds.h"
 #include "display/StatusReadout.h"
+#include "display/qt/CoordinateDataCtrl.h"
 #include "display/qt/DialogTestSupport.h"
 #include "display/qt/Plot2DView.h"
 #include "shell/ApplicationLook.h"
-#include "shell/CommandIds.h"
 #include "shell/DocumentArea.h"
+#include "shell/ProgramParts.h"
 #include "shell/ShellTestSupport.h"
 
 namespace orvane {
@@ -32,8 +39,9 @@ using test::ItemTexts;
 using test::MenuTitled;
 using test::MenuTitles;
 
-// A surface table of the shape the document tables have: ids of toolbar buttons, an "&Edit"
-// command merged into the frame's menu, a submenu, a command that is never enabled.
+// A surface table of the shape the document tables have: handlers of the window's commands
+// (undo, a clipboard command merged into "&Edit", toolbar buttons, one never enabled) and a
+// command of its own in a submenu.
 struct Calls {
     int notes = 0;
     int copy = 0;
@@ -41,56 +49,27 @@ struct Calls {
 };
 
 CommandList TestSurfaceCommands(CSurfaceDoc& doc, Calls& calls) {
-    CommandList list;
-    list.push_back({0,
-                    "&Edit",
-                    "",
-                    "&Copy\tCtrl+C",
-                    "Copy to the clipboard\nCopy",
-                    [&calls] { ++calls.copy; },
-                    {},
-                    {},
-                    false});
-    list.push_back({ids::kEditNotes,
-                    "&Surface",
-                    "",
-                    "&Notes...",
-                    "Edit the notes\nEdit Notes",
-                    [&calls] { ++calls.notes; },
-                    {},
-                    {},
-                    false});
-    list.push_back({0,
-                    "&Surface",
-                    "&Coordinate System",
-                    "To C&orner",
-                    "Origin to the corner\nCorner",
-                    [&doc, &calls] {
-                        ++calls.corner;
-                        doc.OriginToCorner();
-                    },
-                    {},
-                    {},
-                    true});
-    list.push_back({ids::kUnits,
-                    "&Surface",
-                    "",
-                    "&Units...",
-                    "Change units\nUnits",
-                    [] {},
-                    [] { return false; },
-                    {},
-                    false});
-    list.push_back({ids::kHistogram,
-                    "&Analysis",
-                    "",
-                    "&Histogram",
-                    "Height statistics\nHistogram",
-                    [] {},
-                    {},
-                    {},
-                    false});
-    return list;
+    CommandTableBuilder t;
+    t.Handle(
+        ids::kEditUndo, [&doc] { doc.Undo(); }, [&doc] { return doc.CanUndo(); });
+    t.Handle(
+        ids::kEditRedo, [&doc] { doc.Redo(); }, [&doc] { return doc.CanRedo(); });
+    t.Menu(QStringLiteral("&Edit"));
+    t.Handle(ids::kEditCopy, [&calls] { ++calls.copy; });
+    t.Menu(QStringLiteral("&Surface"));
+    t.Handle(ids::kEditNotes, [&calls] { ++calls.notes; });
+    t.Menu(QStringLiteral("&Surface"), QStringLiteral("&Coordinate System"));
+    t.Separator();
+    t.Add(34002, "To C&orner", "Origin to the corner\nCorner", [&doc, &calls] {
+        ++calls.corner;
+        doc.OriginToCorner();
+    });
+    t.Menu(QStringLiteral("&Surface"));
+    t.Handle(
+        ids::kUnits, [] {}, [] { return false; });
+    t.Menu(QStringLiteral("&Analysis"));
+    t.Handle(ids::kHistogram, [] {});
+    return t.Take();
 }
 
 struct MainFrameTest : ::testing::Test {
@@ -182,7 +161,7 @@ TEST_F(MainFrameTest, MenusFollowTheActiveDocumentsTable) {
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(ItemTexts(surface), QStringList({"&Notes...", "&Coordinate System", "&Units..."}));
 
-    // Toolbar buttons run the table's commands, by id or (Copy) by the standard text.
+    // Toolbar buttons run the table's handlers of their commands.
     frame.ToolbarAction(ids::kEditNotes)->trigger();
     frame.ToolbarAction(ids::kEditCopy)->trigger();
     EXPECT_EQ(calls.notes, 1);
@@ -281,7 +260,7 @@ TEST_F(MainFrameTest, ZoomSliderZoomsTheActiveViewAndFollowsIt) {
     EXPECT_NEAR(view->ZoomLevel(), 150.0, 0.5);
 
     // The view's own zoom commands move the pane and the slider.
-    view->Actions().zoomOut->trigger();
+    frame.FrameAction(ids::kZoomOut)->trigger();
     EXPECT_EQ(frame.ZoomPane()->text(), QString::number(std::lround(view->ZoomLevel())) + "%");
     EXPECT_EQ(slider->value(), std::lround(view->ZoomLevel()));
 
@@ -312,13 +291,20 @@ TEST_F(MainFrameTest, ZoomPaneAsksForALevel) {
 TEST_F(MainFrameTest, FurtherViewsAndHiddenDocumentsGetTheirWindows) {
     CSurfaceDoc& doc = OpenSample();
     // A kind nobody registered opens nothing; a registered one opens beside the first view.
+    frame.Views().Remove(ViewKind::ZernikeFit);
     frame.OpenView(doc, ViewKind::ZernikeFit);
     EXPECT_EQ(frame.FramesOf(doc).size(), 1u);
-    frame.SetViewFactory(ViewKind::ZernikeFit, [](CDocument&, ViewKind, QWidget* parent) {
-        auto* fit = new QLabel(QStringLiteral("fit"), parent);
-        fit->setWindowTitle(QStringLiteral("Zernike/Seidel Fit - valid_zygo_dat_file.dat"));
-        return fit;
-    });
+    frame.Views().Add({ViewKind::ZernikeFit,
+                       {},
+                       "Zernike/Seidel Fit",
+                       "",
+                       0,
+                       [](CDocument&, QWidget* parent) -> QWidget* {
+                           auto* fit = new QLabel(QStringLiteral("fit"), parent);
+                           fit->setWindowTitle(
+                               QStringLiteral("Zernike/Seidel Fit - valid_zygo_dat_file.dat"));
+                           return fit;
+                       }});
     frame.OpenView(doc, ViewKind::ZernikeFit);
     ASSERT_EQ(frame.FramesOf(doc).size(), 2u);
     EXPECT_EQ(frame.ActiveFrame()->Kind(), ViewKind::ZernikeFit);
@@ -510,6 +496,157 @@ TEST_F(MainFrameTest, BadOrForeignLayoutGivesTheDefaultLayout) {
         EXPECT_TRUE(onScreen) << c.name;
         EXPECT_GT(again.width(), 300) << c.name;
     }
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// Commands whose views the program does not have yet are disabled and say so.
+TEST(MainFrameCommands, ViewsThatDoNotExistYetCannotBeAskedFor) {
+    test::ShellFixture f;
+    CMainFrame& frame = f.MakeFrame();
+    WireProgramParts(frame);
+    ASSERT_NE(frame.OpenFile(test::DatSample()), nullptr) << f.messages.Last();
+    frame.UpdateUi();
+    EXPECT_TRUE(frame.FrameAction(ids::kZernikeFitting)->isEnabled());
+    EXPECT_EQ(frame.FrameAction(ids::kZernikeFitting)->statusTip(),
+              "Fit Zernike polynomials to the surface");
+    for (int id : {ids::kHistogram, ids::kStructureFunction, ids::kAverageProfiles,
+                   ids::kInterferenceFringes, ids::k3D, ids::kLineProfile}) {
+        QAction* action = frame.FrameAction(id);
+        EXPECT_FALSE(action->isEnabled()) << id;
+        EXPECT_TRUE(action->statusTip().endsWith("(not available in this version yet)")) << id;
+        action->trigger();
+    }
+    EXPECT_EQ(frame.Windows().size(), 1u);
+    // The status bar's histogram button is the same command.
+    auto* histogram = frame.statusBar()->findChild<QToolButton*>(QStringLiteral("Histogram"));
+    ASSERT_NE(histogram, nullptr);
+    EXPECT_FALSE(histogram->isEnabled());
+    // Once the kind exists, the command runs.
+    frame.Views().Add({ViewKind::HeightStatistics,
+                       {},
+                       "Histogram",
+                       "",
+                       0,
+                       [](CDocument&, QWidget* parent) -> QWidget* { return new QLabel(parent); }});
+    frame.UpdateUi();
+    ASSERT_TRUE(frame.FrameAction(ids::kHistogram)->isEnabled());
+    frame.FrameAction(ids::kHistogram)->trigger();
+    EXPECT_EQ(frame.Windows().size(), 2u);
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// The status bar: long tips never push the panes, and at small widths the panes give way, the
+// least important first, so that the status text stays readable.
+TEST(MainFrameStatusBar, PanesKeepTheirPlaceAndGiveWayAtSmallWidths) {
+    test::ShellFixture f;
+    CMainFrame& frame = f.MakeFrame();
+    ASSERT_NE(frame.OpenFile(test::DatSample()), nullptr) << f.messages.Last();
+    frame.resize(1280, 800);
+    frame.show();
+    QApplication::processEvents();
+    QLabel* text = frame.StatusTextPane();
+    auto panes = [&frame] {
+        std::vector<QWidget*> shown;
+        for (QWidget* w : frame.statusBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != frame.StatusTextPane() && w->isVisible() && w->objectName() != "")
+                shown.push_back(w);
+        return shown;
+    };
+    std::map<QWidget*, QRect> before;
+    for (QWidget* pane : panes()) before[pane] = pane->geometry();
+    ASSERT_GE(before.size(), 6u);
+    QStatusTipEvent tip(QString(400, u'x'));
+    QApplication::sendEvent(&frame, &tip);
+    QApplication::processEvents();
+    EXPECT_EQ(text->text(), QString(400, u'x'));
+    for (QWidget* pane : panes())
+        EXPECT_EQ(pane->geometry(), before[pane]) << pane->objectName().toStdString();
+    QStatusTipEvent none{QString()};
+    QApplication::sendEvent(&frame, &none);
+    EXPECT_EQ(text->text(), "Ready - For Help, Press (F1)");
+
+    // Narrow: the zoom slider goes first, the pixel array size last; nothing overlaps the text.
+    frame.resize(520, 400);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame.ZoomSlider()->isVisible());
+    EXPECT_TRUE(frame.PixelPane()->isVisible());
+    for (QWidget* pane : panes()) {
+        EXPECT_GE(pane->geometry().left(), text->geometry().right())
+            << pane->objectName().toStdString();
+        EXPECT_LE(pane->geometry().right(), frame.statusBar()->width());
+    }
+    EXPECT_GE(text->width(), 120);
+    frame.resize(1280, 800);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.ZoomSlider()->isVisible());
+}
+
+// Many documents keep readable tabs: a least width, scroll buttons, the name elided in the
+// middle, the full path in the tooltip.
+TEST(MainFrameTabs, ManyDocumentsKeepReadableTabs) {
+    test::ShellFixture f;
+    CMainFrame& frame = f.MakeFrame();
+    frame.resize(700, 500);
+    frame.show();
+    ASSERT_NE(frame.OpenFile(test::DatSample()), nullptr) << f.messages.Last();
+    for (int i = 0; i < 20; ++i) f.app->NewDocument(DocumentKind::SurfaceList);
+    QApplication::processEvents();
+    auto* tabs = frame.DocumentArea().findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(tabs->usesScrollButtons());
+    EXPECT_EQ(tabs->elideMode(), Qt::ElideMiddle);
+    const int readable = tabs->fontMetrics().averageCharWidth() * 12;
+    for (int i = 0; i < tabs->count(); ++i)
+        EXPECT_GE(tabs->tabRect(i).width(), readable) << tabs->tabText(i).toStdString();
+    EXPECT_EQ(tabs->tabToolTip(0).toStdString(),
+              std::filesystem::absolute(test::DatSample()).lexically_normal().string());
+    EXPECT_EQ(tabs->tabToolTip(1), tabs->tabText(1));  // never saved: its title
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// The document's title is the one source of the tab, the window title and the plot's title.
+TEST(MainFrameTitles, TabWindowAndPlotFollowTheDocumentsTitle) {
+    test::ShellFixture f;
+    test::TempDir dir;
+    CMainFrame& frame = f.MakeFrame();
+    WireProgramParts(frame);
+    auto* doc = dynamic_cast<CSurfaceDoc*>(frame.OpenFile(test::DatSample()));
+    ASSERT_NE(doc, nullptr) << f.messages.Last();
+    auto* view = qobject_cast<CPlot2DView*>(frame.ActiveView());
+    ASSERT_NE(view, nullptr);
+    auto expectTitles = [&](const std::string& title) {
+        QApplication::processEvents();
+        const std::string plain = title.back() == '*' ? title.substr(0, title.size() - 1) : title;
+        EXPECT_EQ(frame.windowTitle().toStdString(), "Orvane - " + title);
+        auto* tabs = frame.DocumentArea().findChild<QTabBar*>();
+        EXPECT_EQ(tabs->tabText(0).toStdString(), "2D View - " + title);
+        EXPECT_EQ(view->windowTitle().toStdString(), "2D View - " + title);
+        EXPECT_EQ(view->Plot().Model().title, plain);
+    };
+    expectTitles("valid_zygo_dat_file.dat");
+    doc->OriginToCorner();
+    expectTitles("valid_zygo_dat_file.dat*");
+    frame.FrameAction(ids::kEditUndo)->trigger();
+    expectTitles("valid_zygo_dat_file.dat");
+    frame.FrameAction(ids::kEditRedo)->trigger();
+    expectTitles("valid_zygo_dat_file.dat*");
+    ASSERT_TRUE(doc->DoSave(dir.File("storm_gui.srf")));
+    expectTitles("storm_gui.srf");
 }
 
 }  // namespace

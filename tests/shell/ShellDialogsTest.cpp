@@ -6,9 +6,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "display/CommandIds.h"
 #include "display/qt/DialogTestSupport.h"
 #include "shell/AboutDialog.h"
-#include "shell/CommandIds.h"
 #include "shell/NewDocumentDialog.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/TipDialog.h"

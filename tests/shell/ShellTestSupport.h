@@ -1,4 +1,4 @@
-// A main window over in-memory settings and a recording message sink, with the standard views,
+// A main window over in-memory settings and a recording message sink, with every kind of view,
 // for the tests of the desktop shell.
 #pragma once
 
@@ -17,6 +17,7 @@
 #include "platform/Settings.h"
 #include "shell/MainFrame.h"
 #include "shell/StartUp.h"
+#include "shell/ViewKinds.h"
 #include "support/TestSupport.h"
 
 namespace orvane::test {
@@ -37,7 +38,7 @@ struct ShellFixture {
     CMainFrame& MakeFrame() {
         app = std::make_unique<COrvaneApp>();
         frame = std::make_unique<CMainFrame>(*app);
-        InstallStandardViews(*frame);
+        RegisterViewKinds(frame->Views());
         frame->resize(1280, 800);
         return *frame;
     }

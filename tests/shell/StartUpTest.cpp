@@ -12,9 +12,11 @@
 
 #include <filesystem>
 
+#include "app/Recovery.h"
 #include "app/SurfaceDoc.h"
+#include "display/CommandIds.h"
 #include "display/qt/DialogTestSupport.h"
-#include "shell/CommandIds.h"
+#include "operations/OperationFixtures.h"
 #include "shell/DocumentArea.h"
 #include "shell/NewDocumentDialog.h"
 #include "shell/ShellTestSupport.h"
@@ -79,6 +81,36 @@ TEST_F(StartUpTest, TipOfTheDayFollowsItsSetting) {
     EXPECT_EQ(OpenTip(), nullptr);
     // Still offered from the Help menu.
     program.Frame().FrameAction(ids::kTipOfTheDay)->trigger();
+    ASSERT_NE(OpenTip(), nullptr);
+    OpenTip()->close();
+}
+
+TEST_F(StartUpTest, AStartThatOffersRecoveryShowsNoTip) {
+    const std::string data = dir.File("recovery");
+    {
+        // An earlier run that ended with a modified document and without clearing its copies.
+        COrvaneApp app;
+        auto* doc = dynamic_cast<CSurfaceDoc*>(app.NewDocument(DocumentKind::Surface));
+        ASSERT_NE(doc, nullptr);
+        doc->GetSurface() = test::MakeSurface({{1, 2}});
+        doc->SetModifiedFlag(true);
+        CRecovery earlier(data);
+        ASSERT_TRUE(earlier.Start());
+        ASSERT_EQ(earlier.WriteRecovery(app.Documents()), 1);
+    }
+    CRecovery recovery(data);
+    ASSERT_FALSE(recovery.PendingRecovery().empty());
+    {
+        COrvaneProgram program;
+        ASSERT_TRUE(program.Start({}, {}, true, &recovery));
+        QApplication::processEvents();
+        EXPECT_EQ(OpenTip(), nullptr);
+    }
+    // Once the copies were dealt with, the next start shows the tip again.
+    recovery.DiscardPending();
+    COrvaneProgram program;
+    ASSERT_TRUE(program.Start({}, {}, true, &recovery));
+    QApplication::processEvents();
     ASSERT_NE(OpenTip(), nullptr);
     OpenTip()->close();
 }
@@ -198,6 +230,31 @@ TEST_F(StartUpTest, NewAsksForOneOfTheFourKinds) {
     test::OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     frame.FrameAction(ids::kFileNew)->trigger();
     EXPECT_EQ(f.app->Documents().size(), 1u);
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(RecentFilesMenu, FilesOpenedInThisSessionAppearAtOnce) {
+    test::ShellFixture f;
+    CMainFrame& frame = f.MakeFrame();
+    test::TempDir dir;
+    const std::string copy = dir.File("second.dat");
+    std::filesystem::copy_file(test::DatSample(), copy);
+    ASSERT_NE(frame.OpenFile(test::DatSample()), nullptr);
+    ASSERT_NE(frame.OpenFile(copy), nullptr);
+    const QStringList items = test::ItemTexts(frame.RecentFilesMenu());
+    const auto entry = [&items](const std::string& name) {
+        return std::count_if(items.begin(), items.end(), [&name](const QString& text) {
+            return text.startsWith("&") && text.endsWith(QString::fromStdString(name));
+        });
+    };
+    EXPECT_EQ(entry("second.dat"), 1) << items.join("|").toStdString();
+    EXPECT_EQ(entry("valid_zygo_dat_file.dat"), 1) << items.join("|").toStdString();
+    EXPECT_TRUE(items.indexOf(QRegularExpression("^&1 .*second\\.dat$")) >= 0);
 }
 
 }  // namespace

@@ -12,11 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "display/CommandIds.h"
 #include "display/qt/DialogTestSupport.h"
-#include "shell/CommandIds.h"
 #include "shell/QtSettings.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/ToolbarCustomizeDialog.h"
+#include "shell/ToolbarLayout.h"
 
 namespace orvane {
 namespace {
@@ -274,7 +275,7 @@ TEST_F(ToolbarCustomizeTest, DamagedSettingsGiveTheDefaults) {
 TEST(ToolbarArrangementTest, ComesBackFromTheProgramsStoreAsWritten) {
     test::TempDir dir;
     const QString ini = QString::fromStdString(dir.File("orvane.ini"));
-    const std::vector<ToolbarEntry> defaults = CMainFrame::DefaultToolbars();
+    const std::vector<ToolbarEntry> defaults = CToolbarLayout::Defaults();
     std::vector<ToolbarEntry> written = defaults;
     written[1].ids = {4002};
     written[4].ids = {};
@@ -382,7 +383,7 @@ TEST_F(ToolbarCustomizeTest, ViewMenuAndToolbarMenuOfferTheCustomisation) {
 
 TEST_F(ToolbarCustomizeTest, DialogLooksRight) {
     CToolbarCustomizeDialog dialog(frame->ToolbarCommands(), frame->ToolbarArrangement(),
-                                   CMainFrame::DefaultToolbars(), "Analysis", frame);
+                                   CToolbarLayout::Defaults(), "Analysis", frame);
     test::ExpectReadableLayout(&dialog, "toolbar-customize");
     test::Grab(dialog, "toolbar-customize.png");
     frame->show();

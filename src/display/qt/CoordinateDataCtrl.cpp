@@ -123,17 +123,17 @@ void CCoordinateDataCtrl::AddZoomMenu(QMenu& menu) {
 
 // --- Tools ---
 
-void CCoordinateDataCtrl::ToolReleased(int tool, QPointF start, QPointF end) {
+void CCoordinateDataCtrl::ToolReleased(PlotTool tool, QPointF start, QPointF end) {
     if (!HasData()) return;
     switch (tool) {
-        case 0:
+        case PlotTool::Zoom:
             if (Model().ZoomToDrag(PixelToData(start), PixelToData(end))) Relayout();
             return;
-        case 1:
-        case 2:
+        case PlotTool::MaxLimit:
+        case PlotTool::MinLimit:
             if (LimitToolReleased(PixelToData(end))) Relayout();
             return;
-        case 3: {
+        case PlotTool::Line: {
             // A click draws no line to profile.
             if (start == end) return;
             const ProfileLine line = Model().LineToolResult(PixelToData(start), PixelToData(end));

@@ -17,8 +17,8 @@ namespace orvane {
 //   pixelChanged (127): it did (the view marks the document modified and updates the others);
 //   lineDrawn (128): the line tool drew a line, in intrinsic coordinates;
 //   pathsChanged (124) and maskChanged (130): an overlay tool changed the paths or the mask.
-// Tools (DataPlotModel::toolMode): 0 zoom rectangle, 1 and 2 the display limits (surfaces), 3
-// the line, 4 … 9 the overlay tools, which a subclass handles in OverlayToolReleased.
+// Tools (PlotTool): the zoom rectangle, the display limits (surfaces), the line, and the overlay
+// tools, which a subclass handles in OverlayToolReleased.
 class CCoordinateDataCtrl : public CPlot2DCtrl {
     Q_OBJECT
 public:
@@ -82,7 +82,7 @@ protected:
 
     void ResolveModel() override;
     void AfterChange() override;
-    void ToolReleased(int tool, QPointF start, QPointF end) override;
+    void ToolReleased(PlotTool tool, QPointF start, QPointF end) override;
     const IMask* ShownMask() const override;
     // "&Zoom" ▸ "50%", "150%", "200%", "Autoscale", "Zoom &Level...".
     void AddZoomMenu(QMenu& menu);
@@ -90,7 +90,7 @@ protected:
     virtual bool LimitToolReleased(XYPoint point) { return false; }
     // Tools 4 … 9 (the overlay tools): the drag from `p0` to `p1` in intrinsic coordinates.
     // True when the mask or the paths changed (MaskEdited or PathsEdited was called).
-    virtual bool OverlayToolReleased(int tool, XYPoint p0, XYPoint p1) { return false; }
+    virtual bool OverlayToolReleased(PlotTool tool, XYPoint p0, XYPoint p1) { return false; }
     // A client point in intrinsic coordinates (data units divided by the interpretation
     // scales).
     XYPoint ToIntrinsic(QPointF client) const;

@@ -2,7 +2,7 @@
 #include "display/qt/ImageView.h"
 
 #include "app/ImageDoc.h"
-#include "display/qt/2DImageCtrl.h"
+#include "display/qt/Plot2DImageCtrl.h"
 
 namespace orvane {
 
@@ -12,7 +12,6 @@ CImageView::CImageView(CImageDoc& doc, QWidget* parent)
     imagePlot_->SetImage(&imageDoc_.GetImage(), kResetBoth);
     imagePlot_->Model().title = imageDoc_.PlainTitle();
     UpdateTitle();
-    UpdateCommandStates();
 }
 
 CImageView::~CImageView() = default;

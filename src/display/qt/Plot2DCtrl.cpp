@@ -75,8 +75,8 @@ CPlot2DCtrl::CPlot2DCtrl(QWidget* parent) : QWidget(parent) {
     connect(copyGraphic_, &QAction::triggered, this, [this] { CopyGraphic(); });
     connect(saveRendered_, &QAction::triggered, this, [this] { SaveRenderedImage(); });
     // A checkable action has flipped its mark before it triggers; the tool decides the mark.
-    connect(maxLimit_, &QAction::triggered, this, [this] { SelectTool(1); });
-    connect(minLimit_, &QAction::triggered, this, [this] { SelectTool(2); });
+    connect(maxLimit_, &QAction::triggered, this, [this] { SelectTool(PlotTool::MaxLimit); });
+    connect(minLimit_, &QAction::triggered, this, [this] { SelectTool(PlotTool::MinLimit); });
 }
 
 CPlot2DCtrl::~CPlot2DCtrl() = default;
@@ -195,10 +195,11 @@ void CPlot2DCtrl::paintEvent(QPaintEvent*) {
     }
 }
 
-void CPlot2DCtrl::PaintRubberBand(QPainter& painter, int tool, QPointF start, QPointF end) const {
-    if (tool == 0)
+void CPlot2DCtrl::PaintRubberBand(QPainter& painter, PlotTool tool, QPointF start,
+                                  QPointF end) const {
+    if (tool == PlotTool::Zoom)
         painter.drawRect(QRectF(start, end).normalized());
-    else if (tool == 3)
+    else if (tool == PlotTool::Line)
         painter.drawLine(start, end);
 }
 
@@ -304,7 +305,7 @@ void CPlot2DCtrl::mouseReleaseEvent(QMouseEvent* event) {
     update();
     // A rectangle or line dragged past the picture ends at its edge; a display limit is taken
     // only from a height the cursor is over.
-    const bool limitTool = Tool() == 1 || Tool() == 2;
+    const bool limitTool = Tool() == PlotTool::MaxLimit || Tool() == PlotTool::MinLimit;
     if (!limitTool || layout_.picture.contains(at))
         ToolReleased(Tool(), dragStart_, ClampToPicture(at));
     UpdateStatusText(at);
@@ -368,11 +369,11 @@ void CPlot2DCtrl::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CPlot2DCtrl::SyncToolActions() {
-    maxLimit_->setChecked(Tool() == 1);
-    minLimit_->setChecked(Tool() == 2);
+    maxLimit_->setChecked(Tool() == PlotTool::MaxLimit);
+    minLimit_->setChecked(Tool() == PlotTool::MinLimit);
 }
 
-void CPlot2DCtrl::SelectTool(int tool) {
+void CPlot2DCtrl::SelectTool(PlotTool tool) {
     Model().ToggleTool(tool);
     SyncToolActions();
     update();

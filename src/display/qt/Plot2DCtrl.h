@@ -1,6 +1,8 @@
 // The base of the 2D plot widgets (surface, image, grid): painting through the plot painter with
 // its bitmap cache, the cursor overlay and readout, mouse drags handed to the tools, box-plot
-// tooltips, the properties commands, "Copy &Graphic", printing and the plot's settings.
+// tooltips, the properties commands, "Copy &Graphic", printing and the plot's settings. The files
+// of the 2D plot family are named Plot2D… (Plot2DSurfaceCtrl holds C2DSurfaceCtrl); the views that
+// host a plot are named after their classes.
 #pragma once
 
 #include <QImage>
@@ -83,8 +85,8 @@ public:
     bool SaveRenderedImage();
     bool SaveRenderedImage(const std::string& path);
     // Choosing a tool's command again returns to tool 0.
-    void SelectTool(int tool);
-    int Tool() const { return Model().toolMode; }
+    void SelectTool(PlotTool tool);
+    PlotTool Tool() const { return Model().toolMode; }
 
     // --- What the mouse sees ---
     // A client point in data units of the picture's axes.
@@ -112,7 +114,7 @@ public slots:
 signals:
     // The properties changed (a command, a tool, Load, Restore, the sheet).
     void propertiesChanged();
-    void toolChanged(int tool);
+    void toolChanged(PlotTool tool);
 
 protected:
     explicit CPlot2DCtrl(QWidget* parent);
@@ -128,7 +130,7 @@ protected:
     // A drag (or a click: start = end) of the left button ended, both points in the picture
     // (a release beyond it is held at its edge). The display-limit tools 1 and 2 are told only
     // of a release over the picture.
-    virtual void ToolReleased(int tool, QPointF start, QPointF end) = 0;
+    virtual void ToolReleased(PlotTool tool, QPointF start, QPointF end) = 0;
     // The plot's own entries of the context menu, after "&Properties".
     virtual void AddCommands(QMenu& menu) = 0;
     // The mask whose pixels are dimmed (the mask overlay), if any.
@@ -137,7 +139,8 @@ protected:
     virtual void AfterChange();
     // Draws the rubber band of a drag with `tool` from `start` to `end` (white; the caller
     // inverts). Tool 0 draws a rectangle, tool 3 a line.
-    virtual void PaintRubberBand(QPainter& painter, int tool, QPointF start, QPointF end) const;
+    virtual void PaintRubberBand(QPainter& painter, PlotTool tool, QPointF start,
+                                 QPointF end) const;
 
     // The check marks of the display-limit commands follow the tool in use.
     void SyncToolActions();

@@ -1,13 +1,11 @@
 // The shared part of the 2D surface and image views.
 #include "display/qt/Plot2DView.h"
 
-#include <QAction>
-#include <QKeySequence>
-#include <QMenu>
 #include <QResizeEvent>
+
 #include <cmath>
 
-#include "app/Application.h"
+#include "display/CommandIds.h"
 #include "display/qt/CoordinateDataCtrl.h"
 
 namespace orvane {
@@ -58,16 +56,6 @@ CPlot2DView::~CPlot2DView() {
     if (plot_) plot_->SaveSettings(section_);
 }
 
-QAction* CPlot2DView::MakeAction(const QString& text, const QString& statusTip,
-                                 const QString& toolTip) {
-    auto* action = new QAction(text, this);
-    action->setStatusTip(statusTip);
-    if (!toolTip.isEmpty()) action->setToolTip(toolTip);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(action);
-    return action;
-}
-
 void CPlot2DView::Attach(CCoordinateDataCtrl* plot, const std::string& section) {
     plot_ = plot;
     section_ = section;
@@ -77,80 +65,53 @@ void CPlot2DView::Attach(CCoordinateDataCtrl* plot, const std::string& section) 
     plot_->SetLineToolAvailable(true);
     plot_->LoadSettings(section_);
 
-    Plot2DViewActions& a = actions_;
-    a.zoomIn = MakeAction(tr("&Zoom In\tCtrl++"), tr("Zoom in 200%"), tr("Zoom In"));
-    a.zoomIn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
-    a.zoomOut = MakeAction(tr("Zoom Out\tCtrl+ -"), tr("Zoom out 50%"), tr("Zoom Out"));
-    a.zoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    a.autoscale = MakeAction(tr("Autoscale"), tr("Zoom to extents"), tr("Zoom Autoscale"));
-    a.lineProfile =
-        MakeAction(tr("&Line Profile"), tr("Generate a line profile"), tr("Line Profile"));
-    a.lineProfile->setCheckable(true);
-    a.optionsEdit = MakeAction(tr("&Edit..."), tr("Change plot properties"), tr("Calc Options"));
-    a.optionsSave = MakeAction(tr("&Save..."), tr("Save Calculation Options"), tr("Save Options"));
-    a.optionsLoad = MakeAction(tr("&Load..."), tr("Load Calculation Options"), tr("Load Options"));
-    a.optionsRestore =
-        MakeAction(tr("Restore"), tr("Restore Previous Options"), tr("Restore Options"));
-    a.toDisplayLimits = MakeAction(tr("To &Display Limits..."),
-                                   tr("Crop and resample the data to the display limits"), {});
-    // Cropping to the window goes through the overlay editing's resample step, which this plot
-    // does not offer yet.
-    a.toDisplayLimits->setEnabled(false);
-
     CCoordinateDataCtrl* p = plot_;
-    connect(a.zoomIn, &QAction::triggered, p, [p] { p->ZoomIn200(); });
-    connect(a.zoomOut, &QAction::triggered, p, [p] { p->ZoomOut50(); });
-    connect(a.autoscale, &QAction::triggered, p, [p] { p->ZoomAutoscale(); });
-    connect(a.lineProfile, &QAction::triggered, p, [p] { p->SelectTool(3); });
-    connect(a.optionsEdit, &QAction::triggered, p, [p] { p->EditProperties(); });
-    connect(a.optionsSave, &QAction::triggered, this, [this] { SaveOptionsCommand(); });
-    connect(a.optionsLoad, &QAction::triggered, this, [this] { LoadOptionsCommand(); });
-    connect(a.optionsRestore, &QAction::triggered, this, [this] { RestorePreviousOptions(); });
-
     connect(p, &CCoordinateDataCtrl::pixelAboutToChange, this, &CPlot2DView::PixelAboutToChange);
     connect(p, &CCoordinateDataCtrl::pixelChanged, this, &CPlot2DView::PixelChanged);
     connect(p, &CCoordinateDataCtrl::lineDrawn, this, &CPlot2DView::LineDrawn);
-    connect(p, &CCoordinateDataCtrl::toolChanged, this, &CPlot2DView::UpdateCommandStates);
-    connect(p, &CCoordinateDataCtrl::pathsChanged, this, &CPlot2DView::UpdateCommandStates);
-    connect(p, &CCoordinateDataCtrl::maskChanged, this, &CPlot2DView::UpdateCommandStates);
+    connect(p, &CCoordinateDataCtrl::toolChanged, this, &CPlot2DView::commandStatesChanged);
+    connect(p, &CCoordinateDataCtrl::pathsChanged, this, &CPlot2DView::commandStatesChanged);
+    connect(p, &CCoordinateDataCtrl::maskChanged, this, &CPlot2DView::commandStatesChanged);
     connect(p, &CCoordinateDataCtrl::zoomLevelChanged, this, &CPlot2DView::zoomLevelChanged);
 }
 
-QList<QAction*> CPlot2DView::Commands() const {
-    QList<QAction*> all;
-    const Plot2DViewActions& a = actions_;
-    for (QAction* action : {a.zoomIn, a.zoomOut, a.autoscale, a.maxLimit, a.minLimit, a.lineProfile,
-                            a.pathProfile, a.maskedFit, a.optionsEdit, a.optionsSave, a.optionsLoad,
-                            a.optionsRestore, a.toDisplayLimits})
-        if (action) all.append(action);
-    return all;
+CommandList CPlot2DView::Commands() {
+    CCoordinateDataCtrl* p = plot_;
+    auto shown = [p] { return p->HasData(); };
+    auto zoomable = [p] { return p->HasData() && p->Model().zoomable; };
+    CommandTableBuilder t;
+    t.Menu(QStringLiteral("&View"));
+    t.Handle(
+        ids::kZoomIn, [p] { p->ZoomIn200(); }, zoomable);
+    t.Handle(
+        ids::kZoomOut, [p] { p->ZoomOut50(); }, zoomable);
+    t.Handle(
+        ids::kZoomAutoscale, [p] { p->ZoomAutoscale(); }, zoomable);
+    AddLimitCommands(t);
+    CommandEntry& line = t.Handle(
+        ids::kLineProfile, [p] { p->SelectTool(PlotTool::Line); },
+        [p] { return p->HasData() && p->LineToolAvailable(); });
+    line.checked = [p] { return p->Tool() == PlotTool::Line; };
+    line.available = [this] { return doc_.CanOpenView(LineProfileKind()); };
+    AddProfileCommands(t);
+    // Cropping to the window goes through the overlay editing's resample step, which this plot
+    // does not offer yet.
+    t.Handle(ids::kCropToDisplayLimits, {}, [] { return false; });
+    t.Menu(QStringLiteral("&View"), QStringLiteral("Calculation &Options..."));
+    t.Handle(
+        ids::kCalcOptions, [p] { p->EditProperties(); }, shown);
+    t.Handle(ids::kSaveOptions, [this] { SaveOptionsCommand(); });
+    t.Handle(ids::kLoadOptions, [this] { LoadOptionsCommand(); });
+    t.Handle(ids::kRestoreOptions, [this] { RestorePreviousOptions(); });
+    return t.Take();
 }
 
-QMenu* CPlot2DView::CreateOptionsMenu(QWidget* parent) const {
-    auto* menu = new QMenu(tr("Calculation &Options..."), parent);
-    menu->addActions({actions_.optionsEdit, actions_.optionsSave, actions_.optionsLoad,
-                      actions_.optionsRestore});
-    return menu;
+void CPlot2DView::OnCommandStatesChanged(std::function<void()> changed) {
+    connect(this, &CPlot2DView::commandStatesChanged, this, std::move(changed));
 }
 
-void CPlot2DView::UpdateCommandStates() {
-    if (!plot_) return;
-    const Plot2DViewActions& a = actions_;
-    const bool shown = plot_->HasData();
-    const int tool = plot_->Tool();
-    for (QAction* zoom : {a.zoomIn, a.zoomOut, a.autoscale})
-        zoom->setEnabled(shown && plot_->Model().zoomable);
-    a.optionsEdit->setEnabled(shown);
-    a.lineProfile->setEnabled(shown && plot_->LineToolAvailable());
-    a.lineProfile->setChecked(tool == 3);
-    if (a.maxLimit) {
-        a.maxLimit->setEnabled(shown);
-        a.maxLimit->setChecked(tool == 1);
-        a.minLimit->setEnabled(shown);
-        a.minLimit->setChecked(tool == 2);
-    }
-    if (a.pathProfile) a.pathProfile->setEnabled(shown && !plot_->Paths().IsEmpty());
-    if (a.maskedFit) a.maskedFit->setEnabled(shown && !plot_->Mask().IsEmpty());
+bool CPlot2DView::PrintTo(QPrinter& printer) {
+    return plot_ && plot_->PrintTo(printer);
 }
 
 void CPlot2DView::UpdateTitle() {
@@ -184,7 +145,7 @@ void CPlot2DView::PixelChanged() {
 
 void CPlot2DView::LineDrawn(QPointF start, QPointF end) {
     doc_.SetProfileSegment({start.x(), start.y()}, {end.x(), end.y()});
-    if (COrvaneApp* app = COrvaneApp::Instance()) app->OpenView(doc_, LineProfileKind());
+    doc_.OpenView(LineProfileKind());
 }
 
 // --- Document updates ---
@@ -192,7 +153,6 @@ void CPlot2DView::LineDrawn(QPointF start, QPointF end) {
 void CPlot2DView::OnUpdate(IView*, int hint) {
     Refresh(hint);
     UpdateTitle();
-    UpdateCommandStates();
 }
 
 bool CPlot2DView::OnViewState(ViewStateNotice notice) {
@@ -207,6 +167,13 @@ bool CPlot2DView::OnViewState(ViewStateNotice notice) {
         }
     }
     return true;
+}
+
+void CPlot2DView::OnTitleChanged() {
+    UpdateTitle();
+    if (!plot_ || plot_->Model().title == doc_.PlainTitle()) return;
+    plot_->Model().title = doc_.PlainTitle();
+    plot_->Relayout();
 }
 
 void CPlot2DView::OptionsChanged() {

@@ -1,10 +1,9 @@
 // What the 2D surface view and the image view share: one plot filling the client area inset by
-// 5 %, the view's command table as actions, the plot's notifications turned into document
-// commands, the calculation-options commands, the view-state undo and redo, the window title and
-// the plot's settings.
+// 5 %, the view's command table, the plot's notifications turned into document commands, the
+// calculation-options commands, the view-state undo and redo, the window title and the plot's
+// settings.
 #pragma once
 
-#include <QList>
 #include <QPointF>
 #include <QScrollArea>
 
@@ -15,32 +14,11 @@
 #include "app/View.h"
 #include "display/CalcOptions.h"
 #include "display/ViewBase.h"
-
-class QAction;
-class QMenu;
+#include "display/qt/ViewRegistry.h"
 
 namespace orvane {
 
 class CCoordinateDataCtrl;
-
-// The view's commands; null for those a view does not have.
-struct Plot2DViewActions {
-    QAction* zoomIn = nullptr;       // "&Zoom In\tCtrl++": the plot's "200%"
-    QAction* zoomOut = nullptr;      // "Zoom Out\tCtrl+ -": the plot's "50%"
-    QAction* autoscale = nullptr;    // "Autoscale"
-    QAction* maxLimit = nullptr;     // "Set Ma&x Display Limit" (surface view), checked in use
-    QAction* minLimit = nullptr;     // "Set M&in Display Limit" (surface view)
-    QAction* lineProfile = nullptr;  // "&Line Profile": toggles the line tool, checked in use
-    QAction* pathProfile = nullptr;  // "&Path Profile" (surface view): needs a path
-    QAction* maskedFit = nullptr;    // "&Masked Fit" (surface view): needs a non-empty mask
-    // "Calculation &Options..." ▸ "&Edit..." (the plot's properties sheet), "&Save...",
-    // "&Load...", "Restore".
-    QAction* optionsEdit = nullptr;
-    QAction* optionsSave = nullptr;
-    QAction* optionsLoad = nullptr;
-    QAction* optionsRestore = nullptr;
-    QAction* toDisplayLimits = nullptr;  // "To &Display Limits..."
-};
 
 // A document view (IView) hosting one 2D plot. The plot's notifications become document
 // commands: pixelAboutToChange → RecordUndo; pixelChanged → modified and the other views
@@ -49,19 +27,25 @@ struct Plot2DViewActions {
 // window, 2 the Z limits (and renders the picture again), 3 both. The view-state snapshot is the
 // plot's properties document, so that undoing a change of the data brings back the window and
 // limits shown before it.
-class CPlot2DView : public QScrollArea, public IView, public CalcOptionsHost {
+//
+// Commands ("&View"): "&Zoom In\tCtrl++" (the plot's "200%"), "Zoom Out\tCtrl+ -" ("50%"),
+// "Autoscale", the surface view's "Set Ma&x Display Limit" and "Set M&in Display Limit" (checked
+// while their tool is in use), "&Line Profile" (toggles the line tool, checked in use), the
+// surface view's "&Path Profile" (needs a path) and "&Masked Fit" (needs a mask), "To &Display
+// Limits...", and "Calculation &Options..." ▸ "&Edit..." (the plot's properties sheet),
+// "&Save...", "&Load...", "Restore".
+class CPlot2DView : public QScrollArea,
+                    public IView,
+                    public CalcOptionsHost,
+                    public ICommandSource,
+                    public IPrintableView,
+                    public IDisplayFontView {
     Q_OBJECT
 public:
     ~CPlot2DView() override;
 
     CCoordinateDataDoc& Document() const { return doc_; }
     CCoordinateDataCtrl& Plot() const { return *plot_; }
-    const Plot2DViewActions& Actions() const { return actions_; }
-    // Every command of the table, in menu order.
-    QList<QAction*> Commands() const;
-    // "Calculation &Options..." with "&Edit...", "&Save...", "&Load...", "Restore". The caller
-    // owns the menu.
-    QMenu* CreateOptionsMenu(QWidget* parent = nullptr) const;
 
     std::string ViewName() const { return kView2DName; }
     const std::string& Section() const { return section_; }
@@ -73,24 +57,29 @@ public:
     double ZoomLevel() const;
     void SetZoomLevel(double level, bool snapshot = true);
 
-    // Enables and checks the commands as the plot stands.
-    void UpdateCommandStates();
     // The window title when it changed.
     void UpdateTitle();
 
     // --- IView ---
     void OnUpdate(IView* sender, int hint) override;
     bool OnViewState(ViewStateNotice notice) override;
+    // The plot's title is the document's title without the modified mark.
+    void OnTitleChanged() override;
 
     // --- CalcOptionsHost: Load and Restore update the view as for hint 3 ---
     void OptionsChanged() override;
 
-public slots:
-    // The display font changed ("&Font..."): the plot takes it when it uses the system font.
-    void DisplayFontChanged();
+    // --- What the main window reaches ---
+    CommandList Commands() override;
+    void OnCommandStatesChanged(std::function<void()> changed) override;
+    bool PrintTo(QPrinter& printer) override;
+    // The plot takes the display font when it uses the system font.
+    void DisplayFontChanged() override;
 
 signals:
     void zoomLevelChanged(double level);
+    // A command's state may have changed outside a command (the plot's tool, paths or mask).
+    void commandStatesChanged();
 
 protected:
     CPlot2DView(CCoordinateDataDoc& doc, QWidget* parent);
@@ -103,10 +92,10 @@ protected:
     virtual ViewKind LineProfileKind() const = 0;
     // The hint the other views get after the plot changed a pixel.
     virtual int ModifiedHint() const = 0;
-    // An action of the view's command table, its shortcut active while the view has the focus.
-    QAction* MakeAction(const QString& text, const QString& statusTip, const QString& toolTip);
-
-    Plot2DViewActions actions_;
+    // The derived view's commands: the display limits after "Autoscale", then those after
+    // "&Line Profile".
+    virtual void AddLimitCommands(CommandTableBuilder& table) {}
+    virtual void AddProfileCommands(CommandTableBuilder& table) {}
 
 private:
     void PixelAboutToChange();

@@ -29,6 +29,8 @@ protected:
     void Refresh(int hint) override;
     ViewKind LineProfileKind() const override { return ViewKind::LineProfile; }
     int ModifiedHint() const override { return kHintEverything; }
+    void AddLimitCommands(CommandTableBuilder& table) override;
+    void AddProfileCommands(CommandTableBuilder& table) override;
 
 private:
     CSurfaceDoc& surfaceDoc_;

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "display/qt/2DImageCtrl.h"
+#include "display/qt/Plot2DImageCtrl.h"
 #include "display/qt/QtConvert.h"
 #include "geometry/MaskClipboard.h"
 #include "geometry/MaskFile.h"

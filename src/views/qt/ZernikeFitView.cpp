@@ -1,9 +1,6 @@
 // The Zernike fit view: its panes, its commands and its answers to the document.
 #include "views/qt/ZernikeFitView.h"
 
-#include <QAction>
-#include <QKeySequence>
-#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
@@ -14,10 +11,11 @@
 #include <vector>
 
 #include "app/SurfaceDoc.h"
+#include "display/CommandIds.h"
 #include "display/PlotModel.h"
 #include "display/Ruler.h"
-#include "display/qt/2DArrayCtrl.h"
-#include "display/qt/2DSurfaceCtrl.h"
+#include "display/qt/Plot2DArrayCtrl.h"
+#include "display/qt/Plot2DSurfaceCtrl.h"
 #include "display/qt/QtConvert.h"
 #include "display/qt/TextPlot.h"
 #include "platform/Settings.h"
@@ -186,7 +184,6 @@ CZernikeFitView::CZernikeFitView(CSurfaceDoc& doc, bool masked, QWidget* parent)
     image_->Relayout();
     model_.LoadSettings(settings);
 
-    MakeActions();
     connect(image_, &C2DSurfaceCtrl::pixelAboutToChange, this,
             &CZernikeFitView::PixelAboutToChange);
     connect(image_, &C2DSurfaceCtrl::pixelChanged, this, &CZernikeFitView::PixelChanged);
@@ -235,80 +232,32 @@ C2DSurfaceCtrl& CZernikeFitView::ImagePane() const {
 
 // --- Commands ---
 
-QAction* CZernikeFitView::MakeAction(const QString& text, const QString& statusTip,
-                                     const QString& toolTip) {
-    auto* action = new QAction(text, this);
-    action->setStatusTip(statusTip);
-    if (!toolTip.isEmpty()) action->setToolTip(toolTip);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(action);
-    return action;
-}
-
-void CZernikeFitView::MakeActions() {
-    ZernikeFitViewActions& a = actions_;
-    a.subtractFit =
-        MakeAction(tr("S&ubtract Fit"), tr("Subtract the fitted polynomials from the surface"),
-                   tr("Subtract Fit"));
-    a.addFit =
-        MakeAction(tr("A&dd Fit"), tr("Add the fitted polynomials to the surface"), tr("Add Fit"));
-    a.removeAberration =
-        MakeAction(tr("&Remove Aberration..."),
-                   tr("Fit the chosen Zernike terms and subtract them from the surface"),
-                   tr("Remove Aberration"));
-    a.fittedSurface = MakeAction(tr("&Fitted Surface..."), tr("Create a new surface from the fit"),
-                                 tr("Fitted Surface"));
-    a.addZernike = MakeAction(tr("&Add Zernike..."), tr("Add Zernike polynomials to the surface"),
-                              tr("Add Zernike"));
-    a.subtractZernike =
-        MakeAction(tr("&Subtract Zernike..."), tr("Subtract Zernike polynomials from the surface"),
-                   tr("Subtract Zernike"));
-    a.zernikeSurface =
-        MakeAction(tr("&Zernike Surface..."), tr("Create a new surface from Zernike polynomials"),
-                   tr("Zernike Surface"));
-    a.copy =
-        MakeAction(tr("&Copy\tCtrl+C"), tr("Copy the fit report to the clipboard"), tr("Copy"));
-    a.copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    a.optionsEdit = MakeAction(tr("&Edit..."), tr("Calculation options"), tr("Calc Options"));
-    a.optionsSave = MakeAction(tr("&Save..."), tr("Save Calculation Options"), tr("Save Options"));
-    a.optionsLoad = MakeAction(tr("&Load..."), tr("Load Calculation Options"), tr("Load Options"));
-    a.optionsRestore =
-        MakeAction(tr("Restore"), tr("Restore Previous Options"), tr("Restore Options"));
-
-    connect(a.subtractFit, &QAction::triggered, this, [this] { SubtractFit(); });
-    connect(a.addFit, &QAction::triggered, this, [this] { AddFit(); });
-    connect(a.removeAberration, &QAction::triggered, this, [this] { RemoveAberration(); });
-    connect(a.fittedSurface, &QAction::triggered, this, [this] { FittedSurface(); });
-    connect(a.addZernike, &QAction::triggered, this, [this] { AddZernike(); });
-    connect(a.subtractZernike, &QAction::triggered, this, [this] { SubtractZernike(); });
-    connect(a.zernikeSurface, &QAction::triggered, this, [this] { ZernikeSurface(); });
-    connect(a.copy, &QAction::triggered, this, [this] { CopyReport(); });
-    connect(a.optionsEdit, &QAction::triggered, this, [this] { EditOptions(); });
-    connect(a.optionsSave, &QAction::triggered, this, [this] { SaveOptionsCommand(); });
-    connect(a.optionsLoad, &QAction::triggered, this, [this] { LoadOptionsCommand(); });
-    connect(a.optionsRestore, &QAction::triggered, this, [this] { RestoreOptions(); });
-}
-
-QList<QAction*> CZernikeFitView::Commands() const {
-    const ZernikeFitViewActions& a = actions_;
-    return {a.subtractFit, a.addFit,          a.removeAberration, a.fittedSurface,
-            a.addZernike,  a.subtractZernike, a.zernikeSurface,   a.copy,
-            a.optionsEdit, a.optionsSave,     a.optionsLoad,      a.optionsRestore};
-}
-
-QMenu* CZernikeFitView::CreateOptionsMenu(QWidget* parent) const {
-    auto* menu = new QMenu(tr("Calculation &Options..."), parent);
-    menu->addActions({actions_.optionsEdit, actions_.optionsSave, actions_.optionsLoad,
-                      actions_.optionsRestore});
-    return menu;
-}
-
-void CZernikeFitView::UpdateCommandStates() {
-    const bool fit = model_.HasFit();
-    actions_.subtractFit->setEnabled(fit);
-    actions_.addFit->setEnabled(fit);
-    actions_.fittedSurface->setEnabled(fit);
-    actions_.copy->setEnabled(model_.HasReport());
+CommandList CZernikeFitView::Commands() {
+    auto fitted = [this] { return model_.HasFit(); };
+    CommandTableBuilder t;
+    t.Menu(QStringLiteral("&View"));
+    t.Add(
+        kSubtractFitId, "S&ubtract Fit",
+        "Subtract the fitted polynomials from the surface\nSubtract Fit", [this] { SubtractFit(); },
+        fitted);
+    t.Add(
+        kAddFitId, "A&dd Fit", "Add the fitted polynomials to the surface\nAdd Fit",
+        [this] { AddFit(); }, fitted);
+    t.Handle(ids::kRemoveAberration, [this] { RemoveAberration(); });
+    t.Add(
+        kFittedSurfaceId, "&Fitted Surface...", "Create a new surface from the fit\nFitted Surface",
+        [this] { FittedSurface(); }, fitted);
+    t.Handle(ids::kAddZernike, [this] { AddZernike(); });
+    t.Handle(ids::kSubtractZernike, [this] { SubtractZernike(); });
+    t.Handle(ids::kZernikeSurface, [this] { ZernikeSurface(); });
+    t.Handle(
+        ids::kEditCopy, [this] { CopyReport(); }, [this] { return model_.HasReport(); });
+    t.Menu(QStringLiteral("&View"), QStringLiteral("Calculation &Options..."));
+    t.Handle(ids::kCalcOptions, [this] { EditOptions(); });
+    t.Handle(ids::kSaveOptions, [this] { SaveOptionsCommand(); });
+    t.Handle(ids::kLoadOptions, [this] { LoadOptionsCommand(); });
+    t.Handle(ids::kRestoreOptions, [this] { RestoreOptions(); });
+    return t.Take();
 }
 
 void CZernikeFitView::UpdateTitle() {
@@ -454,7 +403,6 @@ void CZernikeFitView::ShowFit(int reset, bool heightsChanged) {
     }
     UpdateMinimumSize();
     LayOutPanes();
-    UpdateCommandStates();
 }
 
 // The form is kept large enough for the texts to show whole beside the pictures (up to a

@@ -4,18 +4,16 @@
 // commands as actions.
 #pragma once
 
-#include <QList>
 #include <QScrollArea>
 
 #include <string>
 
 #include "app/View.h"
 #include "display/CalcOptions.h"
+#include "display/qt/ViewRegistry.h"
 #include "views/ZernikeFitModel.h"
 #include "views/qt/ZernikeFitPainter.h"
 
-class QAction;
-class QMenu;
 class QPrinter;
 
 namespace orvane {
@@ -32,24 +30,6 @@ class ZernikeTermGridCtrl;
 class ZernikeTextPane;
 }  // namespace detail
 
-// The view's commands, in menu order.
-struct ZernikeFitViewActions {
-    QAction* subtractFit = nullptr;       // "S&ubtract Fit": needs a current fit
-    QAction* addFit = nullptr;            // "A&dd Fit": needs a current fit
-    QAction* removeAberration = nullptr;  // "&Remove Aberration..."
-    QAction* fittedSurface = nullptr;     // "&Fitted Surface...": needs a current fit
-    QAction* addZernike = nullptr;        // "&Add Zernike..."
-    QAction* subtractZernike = nullptr;   // "&Subtract Zernike..."
-    QAction* zernikeSurface = nullptr;    // "&Zernike Surface..."
-    QAction* copy = nullptr;              // "&Copy\tCtrl+C": the report; needs a fit made
-    // "Calculation &Options..." ▸ "&Edit..." ("Zernike Fit Options"), "&Save...", "&Load...",
-    // "Restore".
-    QAction* optionsEdit = nullptr;
-    QAction* optionsSave = nullptr;
-    QAction* optionsLoad = nullptr;
-    QAction* optionsRestore = nullptr;
-};
-
 // A view (IView) of a surface document that fits the chosen Zernike terms to its surface on
 // every update of the document and shows the result in four panes, each a plot with its own
 // context menu and its settings under its layout name ("Surface Zernike Fit.Summary", ".Coeff",
@@ -65,9 +45,25 @@ struct ZernikeFitViewActions {
 // Every command asks its dialogs here and hands the answers to the model or the document, whose
 // commands change the document and update its views: Cancel does nothing, and a fit that fails
 // shows its message and keeps the panes as they were.
-class CZernikeFitView : public QScrollArea, public IView, public CalcOptionsHost {
+//
+// Commands ("&View"): "S&ubtract Fit", "A&dd Fit" and "&Fitted Surface..." (each needs a current
+// fit), and, preset from the view, the surface's "&Remove Aberration...", "&Add Zernike...",
+// "&Subtract Zernike..." and "&Zernike Surface..."; "&Copy" puts the report on the clipboard
+// (needs a fit made); "Calculation &Options..." ▸ "&Edit..." ("Zernike Fit Options"),
+// "&Save...", "&Load...", "Restore".
+class CZernikeFitView : public QScrollArea,
+                        public IView,
+                        public CalcOptionsHost,
+                        public ICommandSource,
+                        public IPrintableView,
+                        public IDisplayFontView {
     Q_OBJECT
 public:
+    // The ids of the view's own commands.
+    static constexpr int kSubtractFitId = 35001;
+    static constexpr int kAddFitId = 35002;
+    static constexpr int kFittedSurfaceId = 35003;
+
     // Fits at once (a failure shows its message and the panes stay empty).
     CZernikeFitView(CSurfaceDoc& doc, bool masked, QWidget* parent = nullptr);
     ~CZernikeFitView() override;
@@ -84,20 +80,13 @@ public:
     // Where the panes lie in the view's form (empty for a hidden pane).
     const ZernikeFitPanes& Panes() const { return panes_; }
 
-    const ZernikeFitViewActions& Actions() const { return actions_; }
-    // Every command, in menu order.
-    QList<QAction*> Commands() const;
-    // "Calculation &Options..." with "&Edit...", "&Save...", "&Load...", "Restore". The caller
-    // owns the menu.
-    QMenu* CreateOptionsMenu(QWidget* parent = nullptr) const;
+    CommandList Commands() override;
 
     // "Zernike/Seidel Fit" or "Masked Zernike Fit".
     std::string ViewName() const { return model_.ViewName(); }
     // The frame's title: the view name, " - " and the document's title.
     const std::string& TitleText() const { return windowText_; }
     void UpdateTitle();
-    // Enables the commands as the fit stands.
-    void UpdateCommandStates();
 
     // --- The commands: the dialogs, then the model's command. False on Cancel or failure ---
     bool SubtractFit();
@@ -120,12 +109,13 @@ public:
     // Prints the view fitted onto the first page with its aspect kept; coefficients that do not
     // fit their pane continue on further pages headed "Zernike Polynomial Terms (%s) (cont.)".
     // False when the printer cannot be started.
-    bool PrintTo(QPrinter& printer);
+    bool PrintTo(QPrinter& printer) override;
 
     // --- IView ---
     // Every update fits again (ChangeHint 1 and 3 with the radius reset to automatic).
     void OnUpdate(IView* sender, int hint) override;
     bool OnViewState(ViewStateNotice notice) override;
+    void OnTitleChanged() override { UpdateTitle(); }
 
     // --- CalcOptionsHost: the view's element "Zernike_Fit_Opt" ---
     void WriteOptions(XmlDocument& doc) const override;
@@ -133,14 +123,11 @@ public:
     void ReadOptions(XmlElement root) override;
     void OptionsChanged() override;
 
-public slots:
     // The display font changed ("&Font..."): the panes that use the system font take it.
-    void DisplayFontChanged();
+    void DisplayFontChanged() override;
 
 private:
     friend class detail::ZernikeFitForm;
-    QAction* MakeAction(const QString& text, const QString& statusTip, const QString& toolTip);
-    void MakeActions();
     // Shows what the model holds; `reset` (ResetKind) for the image's window and limits, the
     // picture rendered again when `heightsChanged`.
     void ShowFit(int reset, bool heightsChanged);
@@ -161,7 +148,6 @@ private:
     detail::ZernikeTextPane* coefficients_;
     detail::ZernikeTermGridCtrl* transform_;
     detail::ZernikeImageCtrl* image_;
-    ZernikeFitViewActions actions_;
     ZernikeFitPanes panes_;
     std::string windowText_;
 };

@@ -21,10 +21,10 @@
 #include "app/ImageDoc.h"
 #include "app/LongOperation.h"
 #include "app/SurfaceDoc.h"
-#include "display/qt/2DArrayCtrl.h"
-#include "display/qt/2DImageCtrl.h"
-#include "display/qt/2DSurfaceCtrl.h"
 #include "display/qt/NumberEdit.h"
+#include "display/qt/Plot2DArrayCtrl.h"
+#include "display/qt/Plot2DImageCtrl.h"
+#include "display/qt/Plot2DSurfaceCtrl.h"
 #include "filetypes/BMPFile.h"
 #include "geometry/MaskCircle.h"
 #include "support/TestSupport.h"
@@ -95,9 +95,10 @@ TEST_F(SurfacePlotWidget, DragZoomStopsAtThePictureEdgeAndAClickDoesNotZoom) {
 }
 
 TEST_F(SurfacePlotWidget, DisplayLimitToolsMoveTheLimitOnTheirSideOfTheClickedHeight) {
+    constexpr PlotTool kMax = PlotTool::MaxLimit, kMin = PlotTool::MinLimit;
     // Heights read col × 10 nm; the data range is 0 … 1190 nm.
     struct Step {
-        int tool;
+        PlotTool tool;
         int row, col;
         double zMin, zMax;
     };
@@ -106,18 +107,19 @@ TEST_F(SurfacePlotWidget, DisplayLimitToolsMoveTheLimitOnTheirSideOfTheClickedHe
         std::vector<Step> steps;
     };
     const std::vector<Case> cases = {
-        {"max above the minimum moves the maximum", {{1, 10, 40, 0, 400}}},
+        {"max above the minimum moves the maximum", {{kMax, 10, 40, 0, 400}}},
         {"max below the minimum moves the minimum",
-         {{2, 10, 60, 600, 1190}, {1, 10, 40, 400, 1190}}},
-        {"min below the maximum moves the minimum", {{2, 10, 60, 600, 1190}}},
-        {"min above the maximum moves the maximum", {{1, 10, 40, 0, 400}, {2, 10, 100, 0, 1000}}},
-        {"an invalid pixel changes nothing", {{1, 30, 40, 0, 1190}, {2, 30, 40, 0, 1190}}},
+         {{kMin, 10, 60, 600, 1190}, {kMax, 10, 40, 400, 1190}}},
+        {"min below the maximum moves the minimum", {{kMin, 10, 60, 600, 1190}}},
+        {"min above the maximum moves the maximum",
+         {{kMax, 10, 40, 0, 400}, {kMin, 10, 100, 0, 1000}}},
+        {"an invalid pixel changes nothing", {{kMax, 30, 40, 0, 1190}, {kMin, 30, 40, 0, 1190}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         plot.SetSurface(&surface, kResetLimits);
         for (const Step& s : c.steps) {
-            plot.Model().toolMode = 0;
+            plot.Model().toolMode = PlotTool::Zoom;
             plot.SelectTool(s.tool);
             test::Click(&plot, AtPixel(s.row, s.col));
             EXPECT_NEAR(plot.Model().zMin, s.zMin, 1e-9);
@@ -135,15 +137,15 @@ TEST_F(SurfacePlotWidget, DisplayLimitToolsMoveTheLimitOnTheirSideOfTheClickedHe
 }
 
 TEST_F(SurfacePlotWidget, ChoosingALimitToolAgainReturnsToZoomAndTheMarksFollow) {
-    plot.SelectTool(1);
-    EXPECT_EQ(plot.Tool(), 1);
+    plot.SelectTool(PlotTool::MaxLimit);
+    EXPECT_EQ(plot.Tool(), PlotTool::MaxLimit);
     EXPECT_TRUE(plot.MaxLimitAction()->isChecked());
     plot.MinLimitAction()->trigger();
-    EXPECT_EQ(plot.Tool(), 2);
+    EXPECT_EQ(plot.Tool(), PlotTool::MinLimit);
     EXPECT_FALSE(plot.MaxLimitAction()->isChecked());
     EXPECT_TRUE(plot.MinLimitAction()->isChecked());
     plot.MinLimitAction()->trigger();
-    EXPECT_EQ(plot.Tool(), 0);
+    EXPECT_EQ(plot.Tool(), PlotTool::Zoom);
     EXPECT_FALSE(plot.MinLimitAction()->isChecked());
 }
 
@@ -151,7 +153,7 @@ TEST_F(SurfacePlotWidget, LineToolEmitsTheDraggedLineInIntrinsicCoordinates) {
     std::vector<std::pair<QPointF, QPointF>> lines;
     QObject::connect(&plot, &CCoordinateDataCtrl::lineDrawn,
                      [&](QPointF start, QPointF end) { lines.emplace_back(start, end); });
-    plot.SelectTool(3);
+    plot.SelectTool(PlotTool::Line);
     const DisplayWindow full = plot.Model().RenderWindow();
     const QPoint a = At({10000, 20000}), b = At({50000, 8000});
     test::Click(&plot, a);  // no line without a drag
@@ -598,12 +600,12 @@ TEST_F(ArrayPlotWidget, LimitToolsAndReadoutWorkOnCells) {
     test::SendMouse(&plot, QEvent::MouseMove, four, Qt::NoButton, Qt::NoButton);
     EXPECT_NE(readout.Last().find("Z: +4.000"), std::string::npos) << readout.Last();
     const QPoint oneAndHalf = ClientAt(plot, {0.5, 1.5}, range);
-    plot.SelectTool(2);
+    plot.SelectTool(PlotTool::MinLimit);
     test::Click(&plot, invalid);
     EXPECT_EQ(plot.Model().zMin, -2);
     test::Click(&plot, oneAndHalf);
     EXPECT_EQ(plot.Model().zMin, 1.5);
-    plot.SelectTool(1);
+    plot.SelectTool(PlotTool::MaxLimit);
     // Below the minimum: the minimum moves.
     test::Click(&plot, minusTwo);
     EXPECT_EQ(plot.Model().zMin, -2);

@@ -3,10 +3,8 @@
 // at two window sizes.
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QApplication>
 #include <QImage>
-#include <QMenu>
 #include <QSet>
 
 #include <memory>
@@ -15,15 +13,17 @@
 
 #include "app/ImageDoc.h"
 #include "app/SurfaceDoc.h"
-#include "display/qt/2DImageCtrl.h"
-#include "display/qt/2DSurfaceCtrl.h"
+#include "display/CommandIds.h"
 #include "display/qt/ImageView.h"
+#include "display/qt/Plot2DImageCtrl.h"
+#include "display/qt/Plot2DSurfaceCtrl.h"
 #include "display/qt/Surface2DView.h"
 #include "geometry/MaskCircle.h"
 #include "geometry/PathArc.h"
 #include "support/TestSupport.h"
 
 #include "app/AppTestSupport.h"
+#include "display/qt/CommandTestSupport.h"
 #include "display/qt/DialogTestSupport.h"
 #include "display/qt/Plot2DTestSupport.h"
 
@@ -151,10 +151,10 @@ TEST_F(SurfaceViewTest, UndoWithoutASnapshotShowsEverythingAfresh) {
 }
 
 TEST_F(SurfaceViewTest, LineToolStoresTheLineInTheDocumentAndOpensTheProfile) {
-    QAction* line = view->Actions().lineProfile;
-    line->trigger();
-    EXPECT_TRUE(line->isChecked());
-    EXPECT_EQ(Plot().Tool(), 3);
+    const CommandList commands = view->Commands();
+    test::Run(commands, ids::kLineProfile);
+    EXPECT_TRUE(test::IsChecked(commands, ids::kLineProfile));
+    EXPECT_EQ(Plot().Tool(), PlotTool::Line);
     test::Drag(&Plot(), AtPixel(10, 10), {AtPixel(40, 100)});
     ASSERT_TRUE(doc->ProfileSegment().has_value());
     // Pixel centres in intrinsic millimetres (the drag lands within a screen pixel of them).
@@ -165,26 +165,26 @@ TEST_F(SurfaceViewTest, LineToolStoresTheLineInTheDocumentAndOpensTheProfile) {
     ASSERT_EQ(f.frames.views.size(), 1u);
     EXPECT_EQ(f.frames.views[0].first, doc);
     EXPECT_EQ(f.frames.views[0].second, ViewKind::LineProfile);
-    line->trigger();
-    EXPECT_FALSE(line->isChecked());
-    EXPECT_EQ(Plot().Tool(), 0);
+    test::Run(commands, ids::kLineProfile);
+    EXPECT_FALSE(test::IsChecked(commands, ids::kLineProfile));
+    EXPECT_EQ(Plot().Tool(), PlotTool::Zoom);
 }
 
 TEST_F(SurfaceViewTest, PathProfileAndMaskedFitNeedWhatTheyHandOver) {
-    const Plot2DViewActions& a = view->Actions();
-    EXPECT_FALSE(a.pathProfile->isEnabled());
-    EXPECT_FALSE(a.maskedFit->isEnabled());
+    const CommandList commands = view->Commands();
+    EXPECT_FALSE(test::IsEnabled(commands, ids::kPathProfile));
+    EXPECT_FALSE(test::IsEnabled(commands, ids::kMaskedFit));
 
     Plot().Paths().Append(std::make_unique<CPathArc>(XYPoint{30, 15}, 5, 0, 3.14159));
     Plot().PathsEdited();
-    EXPECT_TRUE(a.pathProfile->isEnabled());
-    a.pathProfile->trigger();
+    EXPECT_TRUE(test::IsEnabled(commands, ids::kPathProfile));
+    test::Run(commands, ids::kPathProfile);
     EXPECT_EQ(doc->GetPaths().Count(), 1u);
 
     Plot().Mask().Append(std::make_unique<CMaskCircle>(XYPoint{30, 15}, 5));
     Plot().MaskEdited();
-    EXPECT_TRUE(a.maskedFit->isEnabled());
-    a.maskedFit->trigger();
+    EXPECT_TRUE(test::IsEnabled(commands, ids::kMaskedFit));
+    test::Run(commands, ids::kMaskedFit);
     EXPECT_EQ(doc->GetMask().Count(), 1u);
     // Copies: the plot keeps its own.
     EXPECT_EQ(Plot().Mask().Count(), 1u);
@@ -195,35 +195,35 @@ TEST_F(SurfaceViewTest, PathProfileAndMaskedFitNeedWhatTheyHandOver) {
 }
 
 TEST_F(SurfaceViewTest, CommandTableForwardsToThePlot) {
-    QStringList texts;
-    for (QAction* action : view->Commands()) texts << action->text();
-    EXPECT_EQ(texts, QStringList({"&Zoom In\tCtrl++", "Zoom Out\tCtrl+ -", "Autoscale",
-                                  "Set Ma&x Display Limit", "Set M&in Display Limit",
-                                  "&Line Profile", "&Path Profile", "&Masked Fit", "&Edit...",
-                                  "&Save...", "&Load...", "Restore", "To &Display Limits..."}));
-    const Plot2DViewActions& a = view->Actions();
-    EXPECT_EQ(a.zoomIn->statusTip(), "Zoom in 200%");
-    EXPECT_EQ(a.zoomIn->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
-    EXPECT_FALSE(a.toDisplayLimits->isEnabled());
-    std::unique_ptr<QMenu> options(view->CreateOptionsMenu());
-    EXPECT_EQ(options->title(), "Calculation &Options...");
-    EXPECT_EQ(test::MenuTexts(*options),
-              QStringList({"&Edit...", "&Save...", "&Load...", "Restore"}));
+    using namespace ids;
+    const CommandList commands = view->Commands();
+    EXPECT_EQ(
+        test::IdsOf(commands),
+        (std::vector<int>{kZoomIn, kZoomOut, kZoomAutoscale, kMaxDisplayLimit, kMinDisplayLimit,
+                          kLineProfile, kPathProfile, kMaskedFit, kCropToDisplayLimits,
+                          kCalcOptions, kSaveOptions, kLoadOptions, kRestoreOptions}));
+    for (const CommandEntry& c : commands) {
+        EXPECT_EQ(c.menu, "&View") << c.id;
+        const bool option = c.id == kCalcOptions || c.id == kSaveOptions || c.id == kLoadOptions ||
+                            c.id == kRestoreOptions;
+        EXPECT_EQ(c.submenu, option ? "Calculation &Options..." : "") << c.id;
+    }
+    EXPECT_FALSE(test::IsEnabled(commands, kCropToDisplayLimits));
 
-    a.zoomIn->trigger();
+    test::Run(commands, kZoomIn);
     EXPECT_EQ(Plot().Model().window, (DisplayWindow{15000, 45000, 7500, 22500}));
-    a.zoomOut->trigger();
+    test::Run(commands, kZoomOut);
     EXPECT_EQ(Plot().Model().window, kRampExtent);
-    a.zoomIn->trigger();
-    a.autoscale->trigger();
+    test::Run(commands, kZoomIn);
+    test::Run(commands, kZoomAutoscale);
     EXPECT_EQ(Plot().Model().RenderWindow(), kRampExtent);
 
-    a.maxLimit->trigger();
-    EXPECT_TRUE(a.maxLimit->isChecked());
-    a.minLimit->trigger();
-    EXPECT_FALSE(a.maxLimit->isChecked());
-    EXPECT_TRUE(a.minLimit->isChecked());
-    EXPECT_EQ(Plot().Tool(), 2);
+    test::Run(commands, kMaxDisplayLimit);
+    EXPECT_TRUE(test::IsChecked(commands, kMaxDisplayLimit));
+    test::Run(commands, kMinDisplayLimit);
+    EXPECT_FALSE(test::IsChecked(commands, kMaxDisplayLimit));
+    EXPECT_TRUE(test::IsChecked(commands, kMinDisplayLimit));
+    EXPECT_EQ(Plot().Tool(), PlotTool::MinLimit);
 
     bool accepted = true;
     test::RunModal([&] { return Plot().EditProperties(); },
@@ -296,10 +296,12 @@ TEST_F(ImageViewTest, NotificationsBecomeDocumentCommandsWithTheImageHint) {
 }
 
 TEST_F(ImageViewTest, LineToolOpensTheImageLineProfileAndSurfaceCommandsAreAbsent) {
-    EXPECT_EQ(view->Actions().maxLimit, nullptr);
-    EXPECT_EQ(view->Actions().pathProfile, nullptr);
+    const CommandList commands = view->Commands();
+    for (int id :
+         {ids::kMaxDisplayLimit, ids::kMinDisplayLimit, ids::kPathProfile, ids::kMaskedFit})
+        EXPECT_EQ(FindCommand(commands, id), nullptr) << id;
     C2DImageCtrl& plot = view->ImagePlot();
-    view->Actions().lineProfile->trigger();
+    test::Run(commands, ids::kLineProfile);
     const QRectF picture = plot.Layout().picture;
     test::Drag(&plot, (picture.topLeft() + QPointF(10, 10)).toPoint(),
                {(picture.center()).toPoint()});
@@ -324,8 +326,8 @@ TEST(Plot2DViewEmpty, ViewsOfEmptyDocumentsPaintAndIgnoreTheMouse) {
     ASSERT_NE(imageDoc, nullptr);
     CSurface2DView surfaceView(*surfaceDoc);
     CImageView imageView(*imageDoc);
-    for (CPlot2DView* view : {static_cast<CPlot2DView*>(&surfaceView),
-                              static_cast<CPlot2DView*>(&imageView)}) {
+    for (CPlot2DView* view :
+         {static_cast<CPlot2DView*>(&surfaceView), static_cast<CPlot2DView*>(&imageView)}) {
         view->resize(400, 300);
         const QImage shown = test::Grab(*view, "empty.png");
         EXPECT_EQ(shown.size(), QSize(400, 300));
@@ -334,8 +336,11 @@ TEST(Plot2DViewEmpty, ViewsOfEmptyDocumentsPaintAndIgnoreTheMouse) {
         const QPoint middle = plot.rect().center();
         test::Drag(&plot, middle - QPoint(30, 30), {middle + QPoint(30, 30)});
         test::SendMouse(&plot, QEvent::MouseMove, middle, Qt::NoButton, Qt::NoButton);
-        view->Actions().zoomIn->trigger();
-        view->Actions().autoscale->trigger();
+        const CommandList commands = view->Commands();
+        for (int id : {ids::kZoomIn, ids::kZoomAutoscale}) {
+            EXPECT_FALSE(test::IsEnabled(commands, id)) << id;
+            test::CommandOf(commands, id).run();
+        }
         plot.Layout();
     }
     EXPECT_TRUE(readout.texts.empty()) << readout.Last();

@@ -19,7 +19,7 @@
 #include "display/qt/DialogTestSupport.h"
 #include "display/qt/NumberEdit.h"
 #include "display/qt/Plot2DTestSupport.h"
-#include "shell/dialogs/DocumentCommands.h"
+#include "shell/commands/DocumentCommands.h"
 #include "shell/dialogs/FiducialDialogs.h"
 #include "shell/dialogs/MatchFiducialsDialog.h"
 #include "support/TestSupport.h"

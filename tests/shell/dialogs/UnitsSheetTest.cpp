@@ -10,10 +10,11 @@
 
 #include "app/AppTestSupport.h"
 #include "app/SurfaceDoc.h"
+#include "display/CommandIds.h"
 #include "display/qt/DialogTestSupport.h"
 #include "display/qt/NumberEdit.h"
 #include "display/qt/Plot2DTestSupport.h"
-#include "shell/dialogs/DocumentCommands.h"
+#include "shell/commands/DocumentCommands.h"
 #include "shell/dialogs/UnitsSheet.h"
 
 namespace orvane {
@@ -162,9 +163,7 @@ TEST_F(UnitsSheetTest, TheCommandReplacesBothTransformsOrNothing) {
     auto* doc = dynamic_cast<CSurfaceDoc*>(f.app.NewDocument(DocumentKind::Surface));
     doc->GetSurface() = test::MakeRampSurface();
     const CommandList commands = SurfaceDocCommands(*doc, nullptr);
-    const CommandEntry* units = nullptr;
-    for (const CommandEntry& c : commands)
-        if (c.text == "&Units...") units = &c;
+    const CommandEntry* units = FindCommand(commands, ids::kUnits);
     ASSERT_NE(units, nullptr);
 
     // OK with nothing changed: no undo point.

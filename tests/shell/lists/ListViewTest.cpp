@@ -15,7 +15,7 @@
 #include "app/UiThread.h"
 #include "display/qt/DialogTestSupport.h"
 #include "operations/OperationFixtures.h"
-#include "shell/lists/ListCommands.h"
+#include "shell/commands/ListCommands.h"
 #include "shell/lists/ListTestSupport.h"
 #include "support/TestSupport.h"
 

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "app/AppTestSupport.h"
-#include "display/qt/2DImageCtrl.h"
 #include "display/qt/DialogTestSupport.h"
+#include "display/qt/Plot2DImageCtrl.h"
 #include "geometry/MaskCircle.h"
 #include "geometry/MaskClipboard.h"
 #include "geometry/MaskFile.h"

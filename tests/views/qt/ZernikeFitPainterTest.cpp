@@ -19,6 +19,7 @@
 #include "app/SurfaceDoc.h"
 #include "display/qt/QtConvert.h"
 #include "geometry/MaskCircle.h"
+#include "support/SurfaceFixtures.h"
 #include "support/TestSupport.h"
 #include "views/ZernikeFitModel.h"
 #include "views/qt/ZernikeFitPainter.h"
@@ -28,26 +29,7 @@ namespace {
 
 const QRgb kOutside = qRgb(255, 0, 255);
 
-// A 41 × 41 grid of 0.5 mm pixels centred on the intrinsic origin (x = −10 … 10 mm left to
-// right, y = 10 … −10 mm top to bottom), shown in micron (× 1000); heights of a tilted plane
-// with some focus, stored × 10 per nm and shown in pm (× 1000).
-Surface TiltedBowl() {
-    Surface s(41, 41);
-    Transform2D& t = s.GetTransform2D();
-    t.a = {0.5, 0, -10.25, 0, -0.5, 10.25};
-    t.UpdateInverse();
-    t.intrinsicUnits = "mm";
-    t.xScale = t.yScale = 1000;
-    t.xUnits = t.yUnits = "micron";
-    s.GetTransform1D() = Transform1D{"nm", 10.0, "pm", 1000.0};
-    for (int r = 0; r < 41; ++r)
-        for (int c = 0; c < 41; ++c) {
-            const XYPoint p = t.ToIntrinsic({c + 0.5, r + 0.5});
-            s.Set(r, c, 10.0 * (3.0 + 0.2 * p.x - 0.1 * p.y + 0.01 * (p.x * p.x + p.y * p.y)));
-        }
-    s.RebuildStats();
-    return s;
-}
+using test::TiltedBowl;
 
 bool Inside(const QRectF& inner, const QRectF& outer) {
     return outer.adjusted(-0.01, -0.01, 0.01, 0.01).contains(inner);

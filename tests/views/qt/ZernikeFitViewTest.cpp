@@ -3,11 +3,9 @@
 // readout, the masked variant and printing.
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
-#include <QMenu>
 #include <QPainter>
 #include <QPrinter>
 #include <QTableView>
@@ -18,10 +16,12 @@
 #include <vector>
 
 #include "app/SurfaceDoc.h"
-#include "display/qt/2DArrayCtrl.h"
-#include "display/qt/2DSurfaceCtrl.h"
+#include "display/CommandIds.h"
+#include "display/qt/Plot2DArrayCtrl.h"
+#include "display/qt/Plot2DSurfaceCtrl.h"
 #include "display/qt/TextPlot.h"
 #include "geometry/MaskCircle.h"
+#include "support/SurfaceFixtures.h"
 #include "support/TestSupport.h"
 #include "views/qt/AberrationPages.h"
 #include "views/qt/AberrationSheet.h"
@@ -29,31 +29,14 @@
 #include "views/qt/ZernikeFitView.h"
 
 #include "app/AppTestSupport.h"
+#include "display/qt/CommandTestSupport.h"
 #include "display/qt/DialogTestSupport.h"
 #include "display/qt/Plot2DTestSupport.h"
 
 namespace orvane {
 namespace {
 
-// A 41 × 41 grid of 0.5 mm pixels centred on the intrinsic origin, shown in micron; heights of
-// a tilted bowl (tilt, focus and piston only), stored × 10 per nm and shown in pm.
-Surface TiltedBowl() {
-    Surface s(41, 41);
-    Transform2D& t = s.GetTransform2D();
-    t.a = {0.5, 0, -10.25, 0, -0.5, 10.25};
-    t.UpdateInverse();
-    t.intrinsicUnits = "mm";
-    t.xScale = t.yScale = 1000;
-    t.xUnits = t.yUnits = "micron";
-    s.GetTransform1D() = Transform1D{"nm", 10.0, "pm", 1000.0};
-    for (int r = 0; r < 41; ++r)
-        for (int c = 0; c < 41; ++c) {
-            const XYPoint p = t.ToIntrinsic({c + 0.5, r + 0.5});
-            s.Set(r, c, 10.0 * (3.0 + 0.2 * p.x - 0.1 * p.y + 0.01 * (p.x * p.x + p.y * p.y)));
-        }
-    s.RebuildStats();
-    return s;
-}
+using test::TiltedBowl;
 
 int LineCount(const std::string& text) {
     if (text.empty()) return 0;
@@ -224,19 +207,16 @@ TEST_F(ZernikeFitViewTest, ViewStateUndoBringsBackTheTermsOfTheSnapshot) {
 }
 
 TEST_F(ZernikeFitViewTest, CommandTableInMenuOrderFollowsTheFit) {
-    QStringList texts;
-    for (QAction* action : view->Commands()) texts << action->text();
-    EXPECT_EQ(texts, QStringList({"S&ubtract Fit", "A&dd Fit", "&Remove Aberration...",
-                                  "&Fitted Surface...", "&Add Zernike...", "&Subtract Zernike...",
-                                  "&Zernike Surface...", "&Copy\tCtrl+C", "&Edit...", "&Save...",
-                                  "&Load...", "Restore"}));
-    EXPECT_EQ(view->Actions().copy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
-    std::unique_ptr<QMenu> options(view->CreateOptionsMenu());
-    EXPECT_EQ(options->title(), "Calculation &Options...");
-    EXPECT_EQ(test::MenuTexts(*options),
-              QStringList({"&Edit...", "&Save...", "&Load...", "Restore"}));
-    for (QAction* action : view->Commands())
-        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    using namespace ids;
+    const CommandList commands = view->Commands();
+    EXPECT_EQ(test::IdsOf(commands),
+              (std::vector<int>{CZernikeFitView::kSubtractFitId, CZernikeFitView::kAddFitId,
+                                kRemoveAberration, CZernikeFitView::kFittedSurfaceId, kAddZernike,
+                                kSubtractZernike, kZernikeSurface, kEditCopy, kCalcOptions,
+                                kSaveOptions, kLoadOptions, kRestoreOptions}));
+    EXPECT_EQ(test::CommandOf(commands, CZernikeFitView::kSubtractFitId).text, "S&ubtract Fit");
+    EXPECT_EQ(test::CommandOf(commands, kRestoreOptions).submenu, "Calculation &Options...");
+    for (const CommandEntry& c : commands) EXPECT_TRUE(test::IsEnabled(commands, c.id)) << c.id;
 
     // No terms: the fit fails with its message; the panes keep the last fit, and the commands
     // that need a current fit are off until one is made.
@@ -246,14 +226,14 @@ TEST_F(ZernikeFitViewTest, CommandTableInMenuOrderFollowsTheFit) {
     ASSERT_TRUE(view->LoadOptions(path));
     EXPECT_EQ(f.messages.Messages(), std::vector<std::string>{"Error: No Zernike terms specified"});
     EXPECT_EQ(CoefficientText(), before);
-    EXPECT_FALSE(view->Actions().subtractFit->isEnabled());
-    EXPECT_FALSE(view->Actions().addFit->isEnabled());
-    EXPECT_FALSE(view->Actions().fittedSurface->isEnabled());
-    EXPECT_TRUE(view->Actions().copy->isEnabled());
-    view->Actions().subtractFit->trigger();
+    EXPECT_FALSE(test::IsEnabled(commands, CZernikeFitView::kSubtractFitId));
+    EXPECT_FALSE(test::IsEnabled(commands, CZernikeFitView::kAddFitId));
+    EXPECT_FALSE(test::IsEnabled(commands, CZernikeFitView::kFittedSurfaceId));
+    EXPECT_TRUE(test::IsEnabled(commands, ids::kEditCopy));
+    test::Run(commands, CZernikeFitView::kSubtractFitId);
     EXPECT_FALSE(doc->CanUndo());
-    view->Actions().optionsRestore->trigger();
-    EXPECT_TRUE(view->Actions().subtractFit->isEnabled());
+    test::Run(commands, ids::kRestoreOptions);
+    EXPECT_TRUE(test::IsEnabled(commands, CZernikeFitView::kSubtractFitId));
     EXPECT_EQ(CoefficientText(), before);
 }
 
@@ -266,14 +246,15 @@ TEST(ZernikeFitViewEmpty, ViewOfAnEmptyDocumentSaysTheFitFailedAndPaints) {
     EXPECT_EQ(f.messages.Messages(), std::vector<std::string>{"Error fitting Zernikes"});
     EXPECT_EQ(test::Grab(view, "zernike-empty.png").size(), QSize(500, 400));
     EXPECT_TRUE(view.CoefficientPane().Text().empty());
-    EXPECT_FALSE(view.Actions().copy->isEnabled());
+    const CommandList commands = view.Commands();
+    EXPECT_FALSE(test::IsEnabled(commands, ids::kEditCopy));
     EXPECT_FALSE(view.CopyReport());
-    EXPECT_FALSE(view.Actions().fittedSurface->isEnabled());
+    EXPECT_FALSE(test::IsEnabled(commands, CZernikeFitView::kFittedSurfaceId));
 }
 
 TEST_F(ZernikeFitViewTest, SubtractAndAddFitChangeTheSurfaceThroughTheDocument) {
     const double corner = doc->GetSurface().Get(0, 0);
-    view->Actions().subtractFit->trigger();
+    test::Run(view->Commands(), CZernikeFitView::kSubtractFitId);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_NEAR(doc->GetSurface().Get(0, 0), 0, 1e-6);
     EXPECT_NEAR(doc->GetSurface().GetStats().Rms(), 0, 1e-6);
@@ -283,7 +264,7 @@ TEST_F(ZernikeFitViewTest, SubtractAndAddFitChangeTheSurfaceThroughTheDocument) 
     for (int j = 0; j < flat.Count(); ++j) EXPECT_NEAR(flat[j], 0, 1e-6) << j;
     doc->Undo();
     EXPECT_DOUBLE_EQ(doc->GetSurface().Get(0, 0), corner);
-    view->Actions().addFit->trigger();
+    test::Run(view->Commands(), CZernikeFitView::kAddFitId);
     EXPECT_NEAR(doc->GetSurface().Get(0, 0), 2 * corner, 1e-6);
 }
 
@@ -305,7 +286,7 @@ TEST_F(ZernikeFitViewTest, RemoveAberrationAsksTheSheetPresetFromTheView) {
         sheet->Aberration()->SeidelCheckBox(SeidelBox::TipTilt)->click();
         sheet->accept();
     });
-    view->Actions().removeAberration->trigger();
+    test::Run(view->Commands(), ids::kRemoveAberration);
     EXPECT_EQ(doc->GetSurface().GetNotes(), notes + "\r\nZ1, Z2 subtracted.");
     // Tilt is gone from the surface, so from the view's fit too.
     EXPECT_NEAR(view->Model().Coefficients()[1], 0, 1e-6);
@@ -323,14 +304,14 @@ TEST_F(ZernikeFitViewTest, CoefficientDialogStartsFromTheViewsFit) {
         EXPECT_DOUBLE_EQ(dialog->Answers().normalizationRadius, fit.normalizationRadius);
         dialog->accept();
     });
-    view->Actions().addZernike->trigger();
+    test::Run(view->Commands(), ids::kAddZernike);
     EXPECT_NEAR(doc->GetSurface().Get(0, 0), 2 * corner, 1e-6);
 
     test::OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     EXPECT_FALSE(view->SubtractZernike());
     EXPECT_NEAR(doc->GetSurface().Get(0, 0), 2 * corner, 1e-6);
     test::OnNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
-    view->Actions().subtractZernike->trigger();
+    test::Run(view->Commands(), ids::kSubtractZernike);
     // The dialog started from the fit of the doubled surface.
     EXPECT_NEAR(doc->GetSurface().Get(0, 0), 0, 1e-6);
 }
@@ -341,7 +322,7 @@ TEST_F(ZernikeFitViewTest, FittedAndZernikeSurfacesOpenNewDocumentsOnlyWhenAnswe
         EXPECT_EQ(modal->windowTitle(), "Generate Surface");
         qobject_cast<QDialog*>(modal)->accept();
     });
-    view->Actions().fittedSurface->trigger();
+    test::Run(view->Commands(), CZernikeFitView::kFittedSurfaceId);
     ASSERT_EQ(f.frames.created.size(), documents + 1);
     auto* fitted = dynamic_cast<CSurfaceDoc*>(f.frames.created.back());
     ASSERT_NE(fitted, nullptr);
@@ -367,13 +348,13 @@ TEST_F(ZernikeFitViewTest, FittedAndZernikeSurfacesOpenNewDocumentsOnlyWhenAnswe
             [](QWidget* coefficients) { qobject_cast<QDialog*>(coefficients)->accept(); });
         qobject_cast<QDialog*>(generate)->accept();
     });
-    view->Actions().zernikeSurface->trigger();
+    test::Run(view->Commands(), ids::kZernikeSurface);
     ASSERT_EQ(f.frames.created.size(), documents + 2);
     EXPECT_EQ(f.frames.created.back()->PlainTitle(), "Zernike Surface");
 }
 
 TEST_F(ZernikeFitViewTest, CopyPutsTheReportOnTheClipboard) {
-    view->Actions().copy->trigger();
+    test::Run(view->Commands(), ids::kEditCopy);
     std::string csv, text;
     ASSERT_TRUE(f.clipboard.GetData(kClipboardCsv, csv));
     ASSERT_TRUE(f.clipboard.GetData(kClipboardText, text));
@@ -394,7 +375,7 @@ TEST_F(ZernikeFitViewTest, OptionsSheetSaveLoadAndRestoreLayTheViewOutAgain) {
         test::ButtonNamed<QCheckBox>(modal, "Fit Summary")->setChecked(false);
         qobject_cast<QDialog*>(modal)->accept();
     });
-    view->Actions().optionsEdit->trigger();
+    test::Run(view->Commands(), ids::kCalcOptions);
     EXPECT_FALSE(view->TransformPane().isVisible());
     EXPECT_FALSE(view->SummaryPane().isVisible());
     // The partners take the room: texts and picture each fill their group's height.
@@ -402,10 +383,10 @@ TEST_F(ZernikeFitViewTest, OptionsSheetSaveLoadAndRestoreLayTheViewOutAgain) {
     EXPECT_EQ(view->CoefficientPane().height(), client.height());
     EXPECT_EQ(view->ImagePane().height(), client.height());
 
-    view->Actions().optionsRestore->trigger();
+    test::Run(view->Commands(), ids::kRestoreOptions);
     EXPECT_TRUE(view->TransformPane().isVisible());
     EXPECT_TRUE(view->SummaryPane().isVisible());
-    view->Actions().optionsRestore->trigger();
+    test::Run(view->Commands(), ids::kRestoreOptions);
     EXPECT_FALSE(view->TransformPane().isVisible());
     ASSERT_TRUE(view->LoadOptions(saved));
     EXPECT_TRUE(view->TransformPane().isVisible());

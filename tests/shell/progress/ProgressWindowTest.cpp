@@ -1,6 +1,6 @@
 // The batch progress window: title and text, " Cancel " and Esc, the remembered position, and
 // the main window kept from input while it is shown.
-#include "shell/lists/ProgressWindow.h"
+#include "shell/progress/ProgressWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,8 +13,8 @@
 
 #include "display/qt/DialogTestSupport.h"
 #include "platform/Settings.h"
-#include "shell/lists/InputGate.h"
 #include "shell/lists/ListTestSupport.h"
+#include "shell/progress/InputGate.h"
 
 namespace orvane {
 namespace {

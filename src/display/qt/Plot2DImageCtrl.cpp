@@ -1,5 +1,5 @@
 // The 2D image plot.
-#include "display/qt/2DImageCtrl.h"
+#include "display/qt/Plot2DImageCtrl.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,5 +1,5 @@
 // The input gate of long operations.
-#include "shell/lists/InputGate.h"
+#include "shell/progress/InputGate.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -40,10 +40,11 @@ protected:
     void UpdateBitmaps() override;
     void ResolveModel() override;
     std::string ReadoutText(XYPoint point, const XYPoint* dragStart) const override;
-    void ToolReleased(int tool, QPointF start, QPointF end) override;
+    void ToolReleased(PlotTool tool, QPointF start, QPointF end) override;
     void AddCommands(QMenu& menu) override;
     // A grid is not zoomed with the mouse: no rectangle follows a drag in tool 0.
-    void PaintRubberBand(QPainter& painter, int tool, QPointF start, QPointF end) const override;
+    void PaintRubberBand(QPainter& painter, PlotTool tool, QPointF start,
+                         QPointF end) const override;
 
 private:
     ArrayPlotModel model_;

@@ -2,7 +2,7 @@
 // animation, as the menus and toolbars show them.
 #pragma once
 
-#include "shell/CommandTable.h"
+#include "display/qt/CommandTable.h"
 
 class QWidget;
 

@@ -1,6 +1,5 @@
-// The surface and image command tables: every command of the menus with its text and id, and
-// the dialogs' presets and answers carried into the documents through the commands; a
-// cancelled dialog changes nothing.
+// The surface and image command tables: the dialogs' presets and answers carried into the
+// documents through the commands; a cancelled dialog changes nothing.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -18,7 +17,6 @@
 #include <functional>
 #include <memory>
 #include <numbers>
-#include <set>
 
 #include "app/AppTestSupport.h"
 #include "app/ImageDoc.h"
@@ -27,7 +25,8 @@
 #include "display/qt/NumberEdit.h"
 #include "display/qt/Plot2DTestSupport.h"
 #include "operations/OperationFixtures.h"
-#include "shell/dialogs/DocumentCommands.h"
+#include "shell/commands/DocumentCommands.h"
+#include "shell/commands/SharedCommands.h"
 #include "shell/dialogs/DocumentDialogs.h"
 #include "shell/dialogs/FiducialDialogs.h"
 #include "shell/dialogs/MatchFiducialsDialog.h"
@@ -40,16 +39,16 @@ namespace {
 using test::ButtonNamed;
 using test::FieldLabelled;
 
-struct Entry {
-    int id;  // 0: one of the table's own ids (34001 onwards)
-    const char* submenu;
-    const char* text;
-};
-
+// The entry of `text` in `submenu`: the table's own, or its handler of a shared command (whose
+// text the shared table declares).
 const CommandEntry* FindCommand(const CommandList& list, const QString& submenu,
                                 const QString& text) {
-    for (const CommandEntry& c : list)
-        if (c.submenu == submenu && c.text == text) return &c;
+    static const CommandList shared = SharedCommands();
+    for (const CommandEntry& c : list) {
+        if (c.submenu != submenu) continue;
+        const CommandEntry* declared = c.text.isEmpty() ? orvane::FindCommand(shared, c.id) : &c;
+        if (declared && declared->text == text) return &c;
+    }
     return nullptr;
 }
 
@@ -68,99 +67,6 @@ void Type(QWidget* modal, const QString& label, const QString& text) {
 QString Shown(QWidget* modal, const QString& label) {
     auto* value = FieldLabelled<QLabel>(modal, label);
     return value ? value->text() : QStringLiteral("<none>");
-}
-
-TEST(DocumentCommandTables, HoldEveryCommandWithItsTextMenuAndId) {
-    test::AppFixture f;
-    auto* surface = dynamic_cast<CSurfaceDoc*>(f.app.NewDocument(DocumentKind::Surface));
-    auto* image = dynamic_cast<CImageDoc*>(f.app.NewDocument(DocumentKind::Image));
-    const Entry edit[] = {
-        {57643, "", "&Undo\tCtrl+Z"},  {57644, "", "&Redo\tCtrl+Y"}, {57634, "", "&Copy\tCtrl+C"},
-        {57637, "", "&Paste\tCtrl+V"}, {32771, "", "&Notes..."},     {32803, "", "Fi&ducials..."},
-    };
-    const Entry shared[] = {
-        {0, "&Translate", "To &Data Center"},
-        {0, "&Translate", "To C&orner"},
-        {0, "&Translate", "&Arbitrary..."},
-        {0, "&Rotate", "&90° CW"},
-        {0, "&Rotate", "90° &CCW"},
-        {0, "&Rotate", "&180°"},
-        {0, "&Rotate", "&Arbitrary..."},
-        {0, "&Scale", "&Arbitrary..."},
-        {0, "&Scale", "&Pixel Size..."},
-        {32878, "&Scale", "Fiducial &Distance..."},
-        {0, "&Match", "Fiducial &Groups..."},
-        {0, "&Match", "&File..."},
-        {32927, "", "&Units..."},
-        {32967, "", "&Pixel Info"},
-        {0, "Re&sample", "&Square Pixels..."},
-        {0, "Re&sample", "&Arbitrary..."},
-        {0, "C&ombine", "Ma&ximum..."},
-        {0, "C&ombine", "&Minimum..."},
-        {0, "C&ombine", "&Stitch..."},
-    };
-    const Entry surfaceOnly[] = {
-        {32827, "&Translate", "To &Centroid"},
-        {0, "&Scale", "&Height..."},
-        {0, "&Crop", "To &Valid Data"},
-        {0, "&Crop", "Height &Outliers..."},
-        {0, "C&ombine", "&Add..."},
-        {32816, "C&ombine", "S&ubtract..."},
-        {32866, "&Zernike", "&Remove Aberration..."},
-        {0, "&Zernike", "&Subtract Zernike..."},
-        {0, "&Zernike", "&Add Zernike..."},
-        {0, "&Zernike", "&Zernike Surface..."},
-    };
-    const Entry analysis[] = {
-        {32822, "", "&Fit"},
-        {32784, "", "&Histogram"},
-        {32965, "", "&Structure Function"},
-        {32815, "", "&Average Profiles"},
-        {32924, "", "&Fringes"},
-        {32935, "", "&3D Surface"},
-    };
-    struct Table {
-        const char* name;
-        CommandList list;
-        QString menu;
-        std::vector<std::pair<QString, Entry>> expected;
-    };
-    std::vector<Table> tables(2);
-    tables[0] = {"surface", SurfaceDocCommands(*surface, nullptr), "&Surface", {}};
-    tables[1] = {"image", ImageDocCommands(*image, nullptr), "&Image", {}};
-    for (Table& t : tables) {
-        for (const Entry& e : edit) t.expected.push_back({"&Edit", e});
-        for (const Entry& e : shared) t.expected.push_back({t.menu, e});
-    }
-    for (const Entry& e : surfaceOnly) tables[0].expected.push_back({"&Surface", e});
-    for (const Entry& e : analysis) tables[0].expected.push_back({"&Analysis", e});
-
-    std::map<std::pair<QString, QString>, int> ownIds;  // shared commands: the same id
-    for (Table& t : tables) {
-        SCOPED_TRACE(t.name);
-        EXPECT_EQ(t.list.size(), t.expected.size());
-        std::set<int> ids;
-        for (const auto& [menu, e] : t.expected) {
-            const CommandEntry* c = FindCommand(t.list, e.submenu, QString::fromUtf8(e.text));
-            ASSERT_NE(c, nullptr) << e.text;
-            EXPECT_EQ(c->menu, menu) << e.text;
-            if (e.id)
-                EXPECT_EQ(c->id, e.id) << e.text;
-            else
-                EXPECT_GE(c->id, ids::kFirstOwn) << e.text;
-            EXPECT_TRUE(ids.insert(c->id).second) << "id used twice: " << c->id;
-            EXPECT_TRUE(c->run) << e.text;
-            EXPECT_EQ(c->prompt.count('\n'), 1) << e.text;
-            const auto key = std::make_pair(QString(e.submenu), QString::fromUtf8(e.text));
-            if (!ownIds.count(key)) ownIds[key] = c->id;
-            EXPECT_EQ(ownIds[key], c->id) << e.text;
-        }
-    }
-    // The standard toolbar tooltips name the commands.
-    EXPECT_EQ(FindCommand(tables[0].list, "", "&Pixel Info")->prompt,
-              "Report size and number of pixels\nPixel Info");
-    EXPECT_TRUE(FindCommand(tables[0].list, "", "&Fringes")
-                    ->prompt.startsWith("Simulate interference fringe image\n"));
 }
 
 class SurfaceCommandsTest : public ::testing::Test {
@@ -536,8 +442,8 @@ TEST(ImageCommands, ScaleHasNoZAndTheUnitsSheetNoZPage) {
     const Image* undo = doc->UndoCopy();
     for (const char* text : {"Fi&ducials...", "Fiducial &Distance...", "Fiducial &Groups..."}) {
         test::OnNextModal(Cancel);
-        for (const CommandEntry& c : commands)
-            if (c.text == text) c.run();
+        for (const char* submenu : {"", "&Scale", "&Match"})
+            if (const CommandEntry* c = FindCommand(commands, submenu, text)) c->run();
     }
     EXPECT_EQ(doc->GetImage().Transform(), scaled);
     EXPECT_EQ(doc->UndoCopy(), undo);

@@ -1,6 +1,7 @@
-// Resource ids of the commands the main window knows by number: its own commands, the
-// framework's standard ones, and those its toolbars and status bar show for the documents and
-// views. A document's command table uses the same ids for the same commands.
+// Command ids of the program: the main window's own commands, the framework's standard ones,
+// those its toolbars and status bar show, and those several documents and views handle. A
+// document's or a view's table handles such a command under the same id; the commands only one
+// table has take ids of that table's own (documents from 34001, views from 35001).
 #pragma once
 
 namespace orvane::ids {
@@ -78,6 +79,9 @@ inline constexpr int kUnits = 32927;
 inline constexpr int kEditNotes = 32771;
 inline constexpr int kEditFiducials = 32803;
 inline constexpr int kPixelInfo = 32967;
+inline constexpr int kSubtractZernike = 34021;
+inline constexpr int kAddZernike = 34022;
+inline constexpr int kZernikeSurface = 34023;
 
 // Analysis views and view commands.
 inline constexpr int kCalcOptions = 32933;
@@ -85,6 +89,7 @@ inline constexpr int kSaveOptions = 38024;
 inline constexpr int kLoadOptions = 38025;
 inline constexpr int kRestoreOptions = 38026;
 inline constexpr int kZernikeFitting = 32822;
+inline constexpr int kMaskedFit = 32934;
 inline constexpr int kLineProfile = 32845;
 inline constexpr int kAverageProfiles = 32815;
 inline constexpr int kPathProfile = 32985;

@@ -1,5 +1,5 @@
 // The 2D surface plot.
-#include "display/qt/2DSurfaceCtrl.h"
+#include "display/qt/Plot2DSurfaceCtrl.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,5 +1,5 @@
 // The status-bar display of long operations.
-#include "shell/lists/StatusProgress.h"
+#include "shell/progress/StatusProgress.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "display/qt/QtConvert.h"
-#include "shell/lists/InputGate.h"
+#include "shell/progress/InputGate.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 // Recovery in the program: writes at intervals (never during a long operation), the offer at
 // start-up, and the note a fatal signal leaves.
-#include "shell/lists/RecoveryTimer.h"
+#include "shell/progress/RecoveryTimer.h"
 
 #include <sys/resource.h>
 
@@ -14,8 +14,8 @@
 #include "app/SurfaceDoc.h"
 #include "app/UiThread.h"
 #include "operations/OperationFixtures.h"
-#include "shell/lists/InputGate.h"
 #include "shell/lists/ListTestSupport.h"
+#include "shell/progress/InputGate.h"
 #include "support/TestSupport.h"
 
 namespace orvane {

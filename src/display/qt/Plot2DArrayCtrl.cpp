@@ -1,5 +1,5 @@
 // The 2D grid plot.
-#include "display/qt/2DArrayCtrl.h"
+#include "display/qt/Plot2DArrayCtrl.h"
 
 #include <QAction>
 #include <QMenu>
@@ -51,19 +51,20 @@ std::string C2DArrayCtrl::ReadoutText(XYPoint point, const XYPoint* dragStart) c
     return model_.CursorReadoutText(point, dragStart);
 }
 
-void C2DArrayCtrl::ToolReleased(int tool, QPointF, QPointF end) {
-    if (tool != 1 && tool != 2) return;
+void C2DArrayCtrl::ToolReleased(PlotTool tool, QPointF, QPointF end) {
+    if (tool != PlotTool::MaxLimit && tool != PlotTool::MinLimit) return;
     const double v = model_.ValueAt(PixelToData(end));
     if (v == InvalidPixelValue) return;
-    if (tool == 1)
+    if (tool == PlotTool::MaxLimit)
         ApplyMaxLimitTool(v, model_.zMin, model_.zMax);
     else
         ApplyMinLimitTool(v, model_.zMin, model_.zMax);
     Relayout();
 }
 
-void C2DArrayCtrl::PaintRubberBand(QPainter& painter, int tool, QPointF start, QPointF end) const {
-    if (tool != 0) CPlot2DCtrl::PaintRubberBand(painter, tool, start, end);
+void C2DArrayCtrl::PaintRubberBand(QPainter& painter, PlotTool tool, QPointF start,
+                                   QPointF end) const {
+    if (tool != PlotTool::Zoom) CPlot2DCtrl::PaintRubberBand(painter, tool, start, end);
 }
 
 bool C2DArrayCtrl::EditProperties() {

@@ -1,5 +1,5 @@
 // The batch progress window.
-#include "shell/lists/ProgressWindow.h"
+#include "shell/progress/ProgressWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "display/qt/QtConvert.h"
-#include "shell/lists/InputGate.h"
+#include "shell/progress/InputGate.h"
 
 namespace orvane {
 

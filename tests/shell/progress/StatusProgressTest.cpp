@@ -1,6 +1,6 @@
 // Long operations in the status bar: texts, bar, Cancel pane, wait cursor, and no other input
 // while the work runs.
-#include "shell/lists/StatusProgress.h"
+#include "shell/progress/StatusProgress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "display/qt/DialogTestSupport.h"
-#include "shell/lists/InputGate.h"
 #include "shell/lists/ListTestSupport.h"
+#include "shell/progress/InputGate.h"
 
 namespace orvane {
 namespace {

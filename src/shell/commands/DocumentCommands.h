@@ -3,8 +3,8 @@
 // the document's method; the main window builds menus and toolbar buttons from the table.
 #pragma once
 
-#include "shell/CommandIds.h"
-#include "shell/CommandTable.h"
+#include "display/CommandIds.h"
+#include "display/qt/CommandTable.h"
 
 class QWidget;
 
@@ -14,7 +14,7 @@ class CSurfaceDoc;
 class CImageDoc;
 
 // The document commands that no toolbar shows have ids from 34001 onwards, in table order; the
-// others have the ids of shell/CommandIds.h.
+// others have the ids of display/CommandIds.h.
 namespace ids {
 inline constexpr int kFirstOwn = 34001;
 }  // namespace ids

@@ -1,5 +1,5 @@
 // The command tables of the surface and image documents.
-#include "shell/dialogs/DocumentCommands.h"
+#include "shell/commands/DocumentCommands.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -48,9 +48,6 @@ enum OwnId : int {
     kMaximum,
     kMinimum,
     kStitch,
-    kSubtractZernike,
-    kAddZernike,
-    kZernikeSurface,
 };
 
 const QString kEdit = QStringLiteral("&Edit");
@@ -64,45 +61,7 @@ const QString kResample = QStringLiteral("Re&sample");
 const QString kCombine = QStringLiteral("C&ombine");
 const QString kZernike = QStringLiteral("&Zernike");
 
-// A command's work: messages that travel as exceptions end here, as the framework shows them.
-std::function<void()> Guarded(std::function<void()> work) {
-    return [work = std::move(work)] {
-        try {
-            work();
-        } catch (const std::exception& e) {
-            ShowMessage(e.what());
-        }
-    };
-}
-
-struct Table {
-    CommandList list;
-    QString menu;
-    QString submenu;
-    bool separator = false;
-
-    void Menu(const QString& m, const QString& sub = {}) {
-        menu = m;
-        submenu = sub;
-        separator = false;
-    }
-    void Separator() { separator = true; }
-    CommandEntry& Add(int id, const char* text, const char* prompt, std::function<void()> run,
-                      std::function<bool()> enabled = {}) {
-        CommandEntry command;
-        command.id = id;
-        command.menu = menu;
-        command.submenu = submenu;
-        command.text = QString::fromUtf8(text);
-        command.prompt = QString::fromUtf8(prompt);
-        command.run = Guarded(std::move(run));
-        command.enabled = std::move(enabled);
-        command.separatorBefore = separator;
-        separator = false;
-        list.push_back(std::move(command));
-        return list.back();
-    }
-};
+using Table = CommandTableBuilder;
 
 // The path the user picks in an Open dialog with `filter`; empty on cancel.
 std::string ChooseFile(const std::string& filter) {
@@ -122,40 +81,39 @@ bool HasPixels(const Doc& doc) {
 // "&Edit": undo, redo, clipboard, notes and fiducials.
 template <class Doc>
 void AddEditCommands(Table& t, Doc& doc, QPointer<QWidget> parent) {
+    // Undo and redo stand in the window's own "&Edit" menu.
+    t.Menu({});
+    t.Handle(
+        kEditUndo, [&doc] { doc.Undo(); }, [&doc] { return doc.CanUndo(); });
+    t.Handle(
+        kEditRedo, [&doc] { doc.Redo(); }, [&doc] { return doc.CanRedo(); });
     t.Menu(kEdit);
-    t.Add(
-        kEditUndo, "&Undo\tCtrl+Z", "Undo the last action\nUndo", [&doc] { doc.Undo(); },
-        [&doc] { return doc.CanUndo(); });
-    t.Add(
-        kEditRedo, "&Redo\tCtrl+Y", "Redo the previously undone action\nRedo",
-        [&doc] { doc.Redo(); }, [&doc] { return doc.CanRedo(); });
     t.Separator();
-    t.Add(
-        kEditCopy, "&Copy\tCtrl+C", "Copy the selection and put it on the Clipboard\nCopy",
+    t.Handle(
+        kEditCopy,
         [&doc, parent] {
             ClipboardParts parts = ClipboardParts::All();
             if (AskClipboardParts("Copy", parts, ClipboardParts::All(), parent))
                 doc.CopyToClipboard(parts);
         },
         [&doc] { return HasPixels(doc); });
-    t.Add(
-        kEditPaste, "&Paste\tCtrl+V", "Insert Clipboard contents\nPaste",
+    t.Handle(
+        kEditPaste,
         [&doc, parent] {
             ClipboardParts parts = doc.PastePreset();
             if (AskClipboardParts("Paste", parts, doc.PastePreset(), parent)) doc.Paste(parts);
         },
         [&doc] { return doc.CanPaste(); });
     t.Separator();
-    t.Add(kEditNotes, "&Notes...", "Edit the notes\nEdit Notes", [&doc, parent] {
+    t.Handle(kEditNotes, [&doc, parent] {
         std::string notes = doc.Data().GetNotes();
         if (AskNotes(notes, parent)) doc.ReplaceNotes(notes);
     });
-    t.Add(kEditFiducials, "Fi&ducials...", "Edit the fiducial marks\nEdit Fiducials",
-          [&doc, parent] {
-              CCoordinateData copy;
-              copy.CopyCoordinateData(doc.Data());
-              if (EditFiducials(copy, parent)) doc.ReplaceFiducials(copy);
-          });
+    t.Handle(kEditFiducials, [&doc, parent] {
+        CCoordinateData copy;
+        copy.CopyCoordinateData(doc.Data());
+        if (EditFiducials(copy, parent)) doc.ReplaceFiducials(copy);
+    });
 }
 
 // Translate, rotate, the shared scale commands, match, units and pixel info.
@@ -167,9 +125,8 @@ void AddCoordinateCommands(Table& t, Doc& doc, QPointer<QWidget> parent, const Q
     auto data = [&doc] { return HasPixels(doc); };
     t.Menu(menu, kTranslate);
     if constexpr (std::is_same_v<Doc, CSurfaceDoc>)
-        t.Add(
-            kToCentroid, "To &Centroid", "Move the origin to the centroid of the data\nTo Centroid",
-            [&doc] { doc.OriginToCentroid(); }, data);
+        t.Handle(
+            kToCentroid, [&doc] { doc.OriginToCentroid(); }, data);
     t.Add(
         kToDataCenter, "To &Data Center",
         "Move the origin to the centre of the data\nTo Data Center",
@@ -207,9 +164,7 @@ void AddCoordinateCommands(Table& t, Doc& doc, QPointer<QWidget> parent, const Q
               if (AskScale(ScaleDialog::Kind::PixelSize, f, parent)) doc.ScalePixelSize(f.x, f.y);
           });
     if (moreScale) moreScale(t);
-    t.Add(kScaleDistance, "Fiducial &Distance...",
-          "Scale the coordinate system to a distance between two fiducials\nScale Distance",
-          std::move(scaleDistance), data);
+    t.Handle(kScaleDistance, std::move(scaleDistance), data);
 
     t.Menu(menu, kMatch);
     t.Add(kMatchGroups, "Fiducial &Groups...",
@@ -225,9 +180,8 @@ void AddCoordinateCommands(Table& t, Doc& doc, QPointer<QWidget> parent, const Q
 
     t.Menu(menu);
     t.Separator();
-    t.Add(kUnits, "&Units...", "Change the units of the data\nUnits", std::move(units));
-    t.Add(kPixelInfo, "&Pixel Info", "Report size and number of pixels\nPixel Info",
-          [&doc, parent] { ShowPixelInfo(doc.GetPixelInfo(), parent); });
+    t.Handle(kUnits, std::move(units));
+    t.Handle(kPixelInfo, [&doc, parent] { ShowPixelInfo(doc.GetPixelInfo(), parent); });
 }
 
 // "Re&sample": square pixels and an arbitrary grid.
@@ -251,11 +205,47 @@ void AddResampleCommands(Table& t, Doc& doc, QPointer<QWidget> parent, const QSt
         data);
 }
 
+// "C&ombine": the pixel-wise combinations with a file of the document's kind, then
+// "&Stitch...". An entry without text handles the window's command of its id.
+template <class How>
+struct CombineCommand {
+    int id;
+    const char* text;
+    const char* prompt;
+    How how;
+};
+
+template <class Doc, class How>
+void AddCombineCommands(Table& t, Doc& doc, const QString& menu, const char* filesName,
+                        std::initializer_list<CombineCommand<How>> commands,
+                        const char* stitchPrompt) {
+    auto data = [&doc] { return HasPixels(doc); };
+    const std::string filter = BuildOpenFilter(doc.Services(), filesName) + "|";
+    auto withFile = [filter](std::function<void(const std::string&)> use) {
+        return [filter, use] {
+            const std::string path = ChooseFile(filter);
+            if (!path.empty()) use(path);
+        };
+    };
+    t.Menu(menu, kCombine);
+    for (const CombineCommand<How>& c : commands) {
+        auto run = withFile(
+            [&doc, how = c.how](const std::string& path) { doc.CombineWithFile(how, path); });
+        if (c.text)
+            t.Add(c.id, c.text, c.prompt, std::move(run), data);
+        else
+            t.Handle(c.id, std::move(run), data);
+    }
+    t.Separator();
+    t.Add(kStitch, "&Stitch...", stitchPrompt,
+          withFile([&doc](const std::string& path) { doc.Stitch(path); }), data);
+}
+
 }  // namespace
 
 CommandList SurfaceDocCommands(CSurfaceDoc& doc, QWidget* parentWidget) {
     QPointer<QWidget> parent(parentWidget);
-    Table t;
+    Table t(true);
     const QString menu = QStringLiteral("&Surface");
     auto data = [&doc] { return HasPixels(doc); };
     AddEditCommands(t, doc, parent);
@@ -298,35 +288,18 @@ CommandList SurfaceDocCommands(CSurfaceDoc& doc, QWidget* parentWidget) {
         data);
     AddResampleCommands(t, doc, parent, menu);
 
-    t.Menu(menu, kCombine);
-    const std::string surfaceFilter = BuildOpenFilter(doc.Services(), "Surface Files") + "|";
-    auto combine = [&doc, surfaceFilter](SurfaceCombination how) {
-        return [&doc, surfaceFilter, how] {
-            const std::string path = ChooseFile(surfaceFilter);
-            if (!path.empty()) doc.CombineWithFile(how, path);
-        };
-    };
-    t.Add(kAdd, "&Add...", "Add a surface file pixel by pixel\nAdd",
-          combine(SurfaceCombination::Add), data);
-    t.Add(kSubtract, "S&ubtract...", "Subtract a surface file pixel by pixel\nSubtract",
-          combine(SurfaceCombination::Subtract), data);
-    t.Add(kMaximum, "Ma&ximum...", "Pixel-wise maximum with a surface file\nMaximum",
-          combine(SurfaceCombination::Maximum), data);
-    t.Add(kMinimum, "&Minimum...", "Pixel-wise minimum with a surface file\nMinimum",
-          combine(SurfaceCombination::Minimum), data);
-    t.Separator();
-    t.Add(
-        kStitch, "&Stitch...", "Stitch a surface file into this surface\nStitch",
-        [&doc, surfaceFilter] {
-            const std::string path = ChooseFile(surfaceFilter);
-            if (!path.empty()) doc.Stitch(path);
-        },
-        data);
+    using C = SurfaceCombination;
+    AddCombineCommands<CSurfaceDoc, C>(
+        t, doc, menu, "Surface Files",
+        {{kAdd, "&Add...", "Add a surface file pixel by pixel\nAdd", C::Add},
+         {kSubtract, nullptr, nullptr, C::Subtract},
+         {kMaximum, "Ma&ximum...", "Pixel-wise maximum with a surface file\nMaximum", C::Maximum},
+         {kMinimum, "&Minimum...", "Pixel-wise minimum with a surface file\nMinimum", C::Minimum}},
+        "Stitch a surface file into this surface\nStitch");
 
     t.Menu(menu, kZernike);
-    t.Add(
-        kRemoveAberration, "&Remove Aberration...",
-        "Fit Zernike terms and subtract them\nRemove Aberration",
+    t.Handle(
+        kRemoveAberration,
         [&doc] {
             // Through the process's requests, as the stitching commands ask the same sheet.
             AberrationRequest request = doc.RemoveAberrationPreset();
@@ -344,14 +317,10 @@ CommandList SurfaceDocCommands(CSurfaceDoc& doc, QWidget* parentWidget) {
                 doc.SubtractZernike(z);
         };
     };
-    t.Add(kSubtractZernike, "&Subtract Zernike...",
-          "Subtract a Zernike surface of given coefficients\nSubtract Zernike", coefficients(false),
-          data);
-    t.Add(kAddZernike, "&Add Zernike...",
-          "Add a Zernike surface of given coefficients\nAdd Zernike", coefficients(true), data);
-    t.Add(
-        kZernikeSurface, "&Zernike Surface...",
-        "Generate a new surface from Zernike coefficients\nZernike Surface",
+    t.Handle(kSubtractZernike, coefficients(false), data);
+    t.Handle(kAddZernike, coefficients(true), data);
+    t.Handle(
+        kZernikeSurface,
         [&doc, parent] {
             ZernikeSurfaceOptions options;
             if (!AskGenerateSurface(options, parent)) return;
@@ -363,32 +332,24 @@ CommandList SurfaceDocCommands(CSurfaceDoc& doc, QWidget* parentWidget) {
         data);
 
     t.Menu(kAnalysis);
-    t.Add(
-        kZernikeFitting, "&Fit", "Fit Zernike polynomials to the surface\nZernike Fitting",
-        [&doc] { doc.ShowZernikeFit(); }, data);
-    t.Add(
-        kHistogram, "&Histogram", "Show the height histogram and statistics\nHistogram",
-        [&doc] { doc.ShowHistogram(); }, data);
-    t.Add(
-        kStructureFunction, "&Structure Function",
-        "Show the structure function of the surface\nStructure Function",
-        [&doc] { doc.ShowStructureFunction(); }, data);
-    t.Add(
-        kAverageProfiles, "&Average Profiles",
-        "Show radial and angular average profiles\nAverage Profiles",
-        [&doc] { doc.ShowAverageProfiles(); }, data);
-    t.Add(
-        kInterferenceFringes, "&Fringes",
-        "Simulate interference fringe image\nInterference Fringes", [&doc] { doc.ShowFringes(); },
-        data);
-    t.Add(
-        k3D, "&3D Surface", "Show the surface in 3D\n3D", [&doc] { doc.Show3DSurface(); }, data);
-    return std::move(t.list);
+    const std::pair<int, ViewKind> views[] = {
+        {kZernikeFitting, ViewKind::ZernikeFit},
+        {kHistogram, ViewKind::HeightStatistics},
+        {kStructureFunction, ViewKind::StructureFunction},
+        {kAverageProfiles, ViewKind::AverageProfiles},
+        {kInterferenceFringes, ViewKind::Fringes},
+        {k3D, ViewKind::Surface3D},
+    };
+    for (auto [id, kind] : views)
+        t.Handle(
+             id, [&doc, kind] { doc.OpenView(kind); }, data)
+            .available = [&doc, kind] { return doc.CanOpenView(kind); };
+    return t.Take();
 }
 
 CommandList ImageDocCommands(CImageDoc& doc, QWidget* parentWidget) {
     QPointer<QWidget> parent(parentWidget);
-    Table t;
+    Table t(true);
     const QString menu = QStringLiteral("&Image");
     auto data = [&doc] { return HasPixels(doc); };
     AddEditCommands(t, doc, parent);
@@ -409,27 +370,13 @@ CommandList ImageDocCommands(CImageDoc& doc, QWidget* parentWidget) {
         });
     AddResampleCommands(t, doc, parent, menu);
 
-    t.Menu(menu, kCombine);
-    const std::string imageFilter = BuildOpenFilter(doc.Services(), "Image Files") + "|";
-    auto combine = [&doc, imageFilter](ImageCombination how) {
-        return [&doc, imageFilter, how] {
-            const std::string path = ChooseFile(imageFilter);
-            if (!path.empty()) doc.CombineWithFile(how, path);
-        };
-    };
-    t.Add(kMaximum, "Ma&ximum...", "Pixel-wise maximum with an image file\nMaximum",
-          combine(ImageCombination::Maximum), data);
-    t.Add(kMinimum, "&Minimum...", "Pixel-wise minimum with an image file\nMinimum",
-          combine(ImageCombination::Minimum), data);
-    t.Separator();
-    t.Add(
-        kStitch, "&Stitch...", "Stitch an image file into this image\nStitch",
-        [&doc, imageFilter] {
-            const std::string path = ChooseFile(imageFilter);
-            if (!path.empty()) doc.Stitch(path);
-        },
-        data);
-    return std::move(t.list);
+    using C = ImageCombination;
+    AddCombineCommands<CImageDoc, C>(
+        t, doc, menu, "Image Files",
+        {{kMaximum, "Ma&ximum...", "Pixel-wise maximum with an image file\nMaximum", C::Maximum},
+         {kMinimum, "&Minimum...", "Pixel-wise minimum with an image file\nMinimum", C::Minimum}},
+        "Stitch an image file into this image\nStitch");
+    return t.Take();
 }
 
 }  // namespace orvane

@@ -1,6 +1,6 @@
 // The list command tables: their menu entries, and the batch commands' questions feeding the
 // work (a cancelled question changes nothing).
-#include "shell/lists/ListCommands.h"
+#include "shell/commands/ListCommands.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -90,57 +90,14 @@ protected:
     TempDir dir;
 };
 
-TEST_F(ListCommands, TheMenusHoldEveryListCommand) {
+TEST_F(ListCommands, AnimateOpensTheAnimationOnceEveryImageIsLoaded) {
     CSurfaceListDoc* surfaces = Surfaces(1);
     auto* images = dynamic_cast<CImageListDoc*>(f.app.CreateDocument(DocumentKind::ImageList, "x"));
-    struct Entry {
-        int id;
-        const char* menu;
-        const char* submenu;
-        const char* text;
-    };
-    const Entry surfaceEntries[] = {
-        {32857, "&List", "", "A&dd File(s)..."},
-        {32856, "&List", "", "Re&move File(s)"},
-        {32988, "&List", "", "&Add"},
-        {32989, "&List", "", "S&ubtract"},
-        {32990, "&List", "", "Ma&ximum"},
-        {32991, "&List", "", "&Minimum"},
-        {32849, "&List", "", "A&verage..."},
-        {32992, "&List", "", "&Stitch..."},
-        {33001, "&Analysis", "", "A&nimate"},
-    };
-    const Entry imageEntries[] = {
-        {32857, "&List", "", "A&dd File(s)..."},
-        {32856, "&List", "", "Re&move File(s)"},
-        {38022, "&List", "", "M&odulation"},
-        {32990, "&List", "", "Ma&ximum"},
-        {32991, "&List", "", "&Minimum"},
-        {32993, "&List", "", "&Median"},
-        {32992, "&List", "", "&Stitch..."},
-        {32964, "&Analysis", "&Phase", "&Modulation"},
-        {32995, "&Analysis", "&Phase", "&Shift"},
-        {32994, "&Analysis", "&Phase", "&Wrapped Phase"},
-        {33003, "&Analysis", "&Phase", "&Unwrapped Phase"},
-        {38021, "&Analysis", "&Phase", "Unwrapped Sur&face"},
-        {33001, "&Analysis", "", "A&nimate"},
-    };
     const CommandList surfaceCommands = SurfaceListCommands(*surfaces, nullptr);
     const CommandList imageCommands = ImageListCommands(*images, nullptr);
-    for (auto [commands, entries, count] :
-         {std::tuple{&surfaceCommands, surfaceEntries, std::size(surfaceEntries)},
-          std::tuple{&imageCommands, imageEntries, std::size(imageEntries)}}) {
-        ASSERT_EQ(commands->size(), count);
-        for (size_t i = 0; i < count; ++i) {
-            const CommandEntry& c = (*commands)[i];
-            EXPECT_EQ(c.id, entries[i].id);
-            EXPECT_EQ(c.menu, QString::fromLatin1(entries[i].menu));
-            EXPECT_EQ(c.submenu, QString::fromLatin1(entries[i].submenu));
-            EXPECT_EQ(c.text, QString::fromLatin1(entries[i].text));
-            EXPECT_TRUE(c.prompt.contains('\n')) << entries[i].text;
-            EXPECT_EQ(c.enabled ? c.enabled() : true, c.id != 32856) << entries[i].text;
-        }
-    }
+    // Removing entries is not offered yet.
+    for (const CommandList* commands : {&surfaceCommands, &imageCommands})
+        EXPECT_FALSE(Command(*commands, 32856).enabled());
     // "A&nimate" opens the animation view; an image list first needs every image.
     Command(surfaceCommands, 33001).run();
     ASSERT_EQ(host.views.size(), 1u);

@@ -1,5 +1,5 @@
 // Recovery writes at intervals, the fatal-signal note and the start-up offer.
-#include "shell/lists/RecoveryTimer.h"
+#include "shell/progress/RecoveryTimer.h"
 
 #include <unistd.h>
 
@@ -14,7 +14,7 @@
 #include "app/Recovery.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
-#include "shell/lists/InputGate.h"
+#include "shell/progress/InputGate.h"
 
 namespace orvane {
 namespace {
