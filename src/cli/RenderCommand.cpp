@@ -37,8 +37,8 @@
 #include "geometry/Mask.h"
 #include "geometry/MaskFile.h"
 #include "platform/SafeFile.h"
-#include "views/ZernikeFitModel.h"
-#include "views/qt/ZernikeFitPainter.h"
+#include "views/zernike/ZernikeFitModel.h"
+#include "views/zernike/qt/ZernikeFitPainter.h"
 
 namespace orvane::cli {
 namespace {

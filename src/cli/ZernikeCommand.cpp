@@ -13,7 +13,7 @@
 #include "numerics/ZernikeFit.h"
 #include "platform/Format.h"
 #include "platform/LongOperation.h"
-#include "views/ZernikeFitSeidel.h"
+#include "views/zernike/ZernikeFitSeidel.h"
 
 namespace orvane::cli {
 namespace {

@@ -10,8 +10,8 @@
 #include "display/qt/Surface2DView.h"
 #include "display/qt/ViewRegistry.h"
 #include "shell/lists/ListView.h"
-#include "views/ZernikeFitOptions.h"
-#include "views/qt/ZernikeFitView.h"
+#include "views/zernike/ZernikeFitOptions.h"
+#include "views/zernike/qt/ZernikeFitView.h"
 
 namespace orvane {
 namespace {

@@ -20,7 +20,7 @@
 #include "shell/DocumentArea.h"
 #include "shell/ProgramParts.h"
 #include "shell/ShellTestSupport.h"
-#include "views/qt/ZernikeFitView.h"
+#include "views/zernike/qt/ZernikeFitView.h"
 
 namespace orvane {
 namespace {

@@ -17,9 +17,9 @@
 #include "shell/dialogs/FiducialDialogs.h"
 #include "shell/dialogs/MatchFiducialsDialog.h"
 #include "shell/dialogs/UnitsSheet.h"
-#include "views/ZernikeFitReport.h"
-#include "views/qt/GenerateSurfaceDialog.h"
-#include "views/qt/ZernikeCoefficientsDialog.h"
+#include "views/zernike/ZernikeFitReport.h"
+#include "views/zernike/qt/GenerateSurfaceDialog.h"
+#include "views/zernike/qt/ZernikeCoefficientsDialog.h"
 
 namespace orvane {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "display/qt/QtConvert.h"
 #include "shell/dialogs/DocumentDialogs.h"
-#include "views/qt/AberrationSheet.h"
+#include "views/zernike/qt/AberrationSheet.h"
 
 namespace orvane {
 namespace {

@@ -19,7 +19,7 @@
 #include "geometry/MaskClipboard.h"
 #include "geometry/MaskFile.h"
 #include "platform/Format.h"
-#include "views/qt/NumberField.h"
+#include "display/qt/NumberField.h"
 
 namespace orvane {
 namespace {
