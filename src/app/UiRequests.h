@@ -53,6 +53,9 @@ struct AberrationRequest {
     double radius = 0.0;
     std::string radiusUnits;
     int sampleTarget = 1000;
+    // The surface's coordinate origin lies outside its valid data: the sheet says so, since the
+    // fit is about that origin.
+    bool originOutsideData = false;
 };
 
 // "Calculate Overlay Statistics": which overlay maps to make.

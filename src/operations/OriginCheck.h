@@ -14,6 +14,10 @@ namespace orvane {
 // surface without valid pixels, which no fit can use anyway.
 bool OriginOutsideValidData(const ISurface& surface);
 
+// What the fit view and the "Remove Aberration" sheet say when OriginOutsideValidData holds.
+inline constexpr char kOriginOutsideDataWarning[] =
+    "Warning: the coordinate origin lies outside the valid data; the fit is about that origin.";
+
 // Moves the intrinsic origin to the centroid of the valid pixels (ISurface::GetCentroid), the
 // transform alone changing, as the "To Centroid" command does; the pixels, the fiducials and
 // the scales stay. A surface without valid pixels gets its origin at pixel (0, 0). Returns

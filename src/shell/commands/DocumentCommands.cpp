@@ -12,6 +12,7 @@
 #include "app/SurfaceDoc.h"
 #include "core/CoordinateData.h"
 #include "display/qt/QtConvert.h"
+#include "operations/OriginCheck.h"
 #include "platform/Messages.h"
 #include "shell/dialogs/DocumentDialogs.h"
 #include "shell/dialogs/FiducialDialogs.h"
@@ -303,6 +304,7 @@ CommandList SurfaceDocCommands(CSurfaceDoc& doc, QWidget* parentWidget) {
         [&doc] {
             // Through the process's requests, as the stitching commands ask the same sheet.
             AberrationRequest request = doc.RemoveAberrationPreset();
+            request.originOutsideData = OriginOutsideValidData(doc.GetSurface());
             if (CurrentUiRequests().AdjustAberration(request)) doc.RemoveAberration(request);
         },
         data);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/LongOperation.h"
+#include "operations/OriginCheck.h"
 #include "operations/ZernikeOperations.h"
 #include "platform/Clipboard.h"
 #include "platform/Messages.h"
@@ -66,8 +67,9 @@ bool ZernikeFitModel::Fit(bool resetRadius) {
     coefficients_ = std::move(fitted);
     options_.radius = coefficients_.normalizationRadius;
     result_ = result;
-    report_ = BuildZernikeFitReport(coefficients_, options_.terms, result_, Scales(),
-                                    document_.GetPathName(), masked_);
+    report_ =
+        BuildZernikeFitReport(coefficients_, options_.terms, result_, Scales(),
+                              document_.GetPathName(), masked_, OriginOutsideValidData(surface));
     hasFit_ = hasReport_ = true;
     return true;
 }
@@ -168,6 +170,7 @@ AberrationRequest ZernikeFitModel::RemoveAberrationPreset() const {
     request.radius = options_.radius * scales.lateralScale;
     request.radiusUnits = scales.lateralUnit;
     request.sampleTarget = options_.pointsToSample;
+    request.originOutsideData = OriginOutsideValidData(document_.GetSurface());
     return request;
 }
 

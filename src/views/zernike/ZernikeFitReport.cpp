@@ -1,6 +1,8 @@
 // The texts of the Zernike fit view.
 #include "views/zernike/ZernikeFitReport.h"
 
+#include "operations/OriginCheck.h"
+
 #include <string_view>
 
 #include "platform/Format.h"
@@ -93,13 +95,17 @@ ClipboardFormats ZernikeReportClipboard(const std::string& summary, const Zernik
 ZernikeFitReport BuildZernikeFitReport(const Zernike& z, const std::vector<int>& terms,
                                        const ZernikeFitResult& result,
                                        const ZernikeDisplayScales& scales,
-                                       const std::string& pathName, bool masked) {
+                                       const std::string& pathName, bool masked,
+                                       bool originOutsideData) {
     ZernikeFitReport report;
     report.scales = scales;
+    report.originOutsideData = originOutsideData;
     report.names.reserve(static_cast<size_t>(z.Count()));
     for (int j = 0; j < z.Count(); ++j) report.names.push_back(ZernikeName(j));
     report.grid = BuildZernikeTermGrid(z, terms, scales.heightScale);
     report.summary = ZernikeSummaryText(z, terms, result, scales);
+    if (originOutsideData)
+        report.summary = std::string(kOriginOutsideDataWarning) + "\r\n" + report.summary;
     report.coefficients = ZernikeCoefficientText(z, terms, scales.heightScale);
     report.coefficientHeading = ZernikeCoefficientHeading(scales.heightUnit);
     report.plotHeading = ZernikePlotHeading(pathName, z.Count() - 1, masked);

@@ -57,7 +57,9 @@ ClipboardFormats ZernikeReportClipboard(const std::string& summary, const Zernik
 
 // Everything the panes show after a successful fit.
 struct ZernikeFitReport {
-    ZernikeDisplayScales scales;     // the units the texts were made in
+    ZernikeDisplayScales scales;  // the units the texts were made in
+    // The fit was made about an origin outside the valid data: the summary's first line says so.
+    bool originOutsideData = false;
     std::vector<std::string> names;  // ZernikeName of every coefficient index
     ZernikeTermGrid grid;
     std::string summary;
@@ -68,6 +70,7 @@ struct ZernikeFitReport {
 ZernikeFitReport BuildZernikeFitReport(const Zernike& coefficients, const std::vector<int>& terms,
                                        const ZernikeFitResult& result,
                                        const ZernikeDisplayScales& scales,
-                                       const std::string& pathName, bool masked);
+                                       const std::string& pathName, bool masked,
+                                       bool originOutsideData = false);
 
 }  // namespace orvane

@@ -492,3 +492,26 @@ TEST(DocumentDialogLayouts, NoTextIsCutShort) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(RemoveAberrationCommand, TheSheetIsToldWhenTheOriginLiesOutsideTheData) {
+    test::AppFixture f;
+    auto* doc = dynamic_cast<CSurfaceDoc*>(f.app.NewDocument(DocumentKind::Surface));
+    doc->GetSurface() = test::MakeRampSurface();
+    const CommandList commands = SurfaceDocCommands(*doc, nullptr);
+    f.dialogs.aberration = [](AberrationRequest&) { return false; };
+    const CommandEntry* remove = FindCommand(commands, ids::kRemoveAberration);
+    ASSERT_NE(remove, nullptr);
+    doc->OriginToCentroid();
+    remove->run();
+    doc->TranslateOrigin(1e6, 1e6);  // far beyond the ramp's 60000 × 30000
+    remove->run();
+    ASSERT_EQ(f.dialogs.aberrationRequests.size(), 2u);
+    EXPECT_FALSE(f.dialogs.aberrationRequests[0].originOutsideData);
+    EXPECT_TRUE(f.dialogs.aberrationRequests[1].originOutsideData);
+}
+
+}  // namespace
+}  // namespace orvane

@@ -3,23 +3,31 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "display/qt/QtConvert.h"
+#include "operations/OriginCheck.h"
 #include "views/zernike/qt/AberrationPages.h"
 
 namespace orvane {
 namespace {
 
-// The tab widget and OK/Cancel of both sheets.
-QTabWidget* SheetFrame(QDialog& dialog) {
+// The tab widget and OK/Cancel of both sheets, with `warning` above them when there is one.
+QTabWidget* SheetFrame(QDialog& dialog, const QString& warning = {}) {
     auto* tabs = new QTabWidget(&dialog);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto* layout = new QVBoxLayout(&dialog);
+    if (!warning.isEmpty()) {
+        auto* note = new QLabel(warning, &dialog);
+        note->setObjectName(QStringLiteral("Warning"));
+        note->setWordWrap(true);
+        layout->addWidget(note);
+    }
     layout->addWidget(tabs, 1);
     layout->addWidget(buttons);
     return tabs;
@@ -39,7 +47,12 @@ ZernikeTermSelection PresetSelection(int highestTerm, const std::vector<int>& te
 AberrationSheet::AberrationSheet(const AberrationRequest& request, QWidget* parent)
     : QDialog(parent), answers_(request) {
     setWindowTitle(ToQString(request.title.empty() ? "Adjust Aberration" : request.title));
-    QTabWidget* tabs = SheetFrame(*this);
+    QTabWidget* tabs = SheetFrame(
+        *this, request.originOutsideData
+                   ? QString::fromLatin1(kOriginOutsideDataWarning) +
+                         tr(" \"To Centroid\" (Surface, Translate) moves it to the middle of "
+                            "the data.")
+                   : QString());
     aberration_ = new AberrationPage(PresetSelection(request.highestTerm, request.terms),
                                      request.radius, request.radiusUnits, tabs);
     preferences_ = new FitPreferencesPage(request.sampleTarget, tabs);

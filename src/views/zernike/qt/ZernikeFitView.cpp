@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
@@ -169,6 +170,13 @@ CZernikeFitView::CZernikeFitView(CSurfaceDoc& doc, bool masked, QWidget* parent)
     summary_ = new detail::ZernikeTextPane(form_);
     coefficients_ = new detail::ZernikeTextPane(form_);
     transform_ = new detail::ZernikeTermGridCtrl(form_);
+    centre_ = new QPushButton(tr("Centre on Data"), form_);
+    centre_->setObjectName(QStringLiteral("Centre on Data"));
+    centre_->setToolTip(
+        tr("Move the origin to the centroid of the data (To Centroid) and fit "
+           "about it"));
+    centre_->hide();
+    connect(centre_, &QPushButton::clicked, this, [this] { CentreOnData(); });
     image_ = new detail::ZernikeImageCtrl(form_);
 
     // The panes start as a painted view's do; what the user stored then takes over.
@@ -247,6 +255,10 @@ CommandList CZernikeFitView::Commands() {
     t.Add(
         kFittedSurfaceId, "&Fitted Surface...", "Create a new surface from the fit\nFitted Surface",
         [this] { FittedSurface(); }, fitted);
+    t.Add(
+        kCentreOnDataId, "Centre on &Data",
+        "Move the origin to the centroid of the data and fit about it\nCentre on Data",
+        [this] { CentreOnData(); }, [this] { return OriginOutsideData(); });
     t.Handle(ids::kAddZernike, [this] { AddZernike(); });
     t.Handle(ids::kSubtractZernike, [this] { SubtractZernike(); });
     t.Handle(ids::kZernikeSurface, [this] { ZernikeSurface(); });
@@ -442,7 +454,24 @@ void CZernikeFitView::LayOutPanes() {
     Place(*coefficients_, panes_.coefficients);
     Place(*transform_, panes_.transform);
     Place(*image_, panes_.image);
+    // Over the top right of the summary (of the picture when the summary is hidden).
+    const QRectF under = panes_.summary.isEmpty() ? panes_.image : panes_.summary;
+    centre_->setVisible(OriginOutsideData() && !under.isEmpty());
+    centre_->adjustSize();
+    centre_->move(static_cast<int>(under.right()) - centre_->width() - 6,
+                  static_cast<int>(under.top()) + 6);
+    centre_->raise();
     form_->update();
+}
+
+bool CZernikeFitView::OriginOutsideData() const {
+    return model_.HasReport() && model_.Report().originOutsideData;
+}
+
+bool CZernikeFitView::CentreOnData() {
+    if (!OriginOutsideData()) return false;
+    doc_.OriginToCentroid();
+    return true;
 }
 
 void CZernikeFitView::DisplayFontChanged() {

@@ -15,6 +15,7 @@
 #include "views/zernike/qt/ZernikeFitPainter.h"
 
 class QPrinter;
+class QPushButton;
 
 namespace orvane {
 
@@ -47,7 +48,9 @@ class ZernikeTextPane;
 // shows its message and keeps the panes as they were.
 //
 // Commands ("&View"): "S&ubtract Fit", "A&dd Fit" and "&Fitted Surface..." (each needs a current
-// fit), and, preset from the view, the surface's "&Remove Aberration...", "&Add Zernike...",
+// fit), "Centre on &Data" (while the fit is about an origin outside the data, whose report
+// then says so in its first line; a button over the summary offers it too), and, preset from
+// the view, the surface's "&Remove Aberration...", "&Add Zernike...",
 // "&Subtract Zernike..." and "&Zernike Surface..."; "&Copy" puts the report on the clipboard
 // (needs a fit made); "Calculation &Options..." ▸ "&Edit..." ("Zernike Fit Options"),
 // "&Save...", "&Load...", "Restore".
@@ -63,6 +66,7 @@ public:
     static constexpr int kSubtractFitId = 35001;
     static constexpr int kAddFitId = 35002;
     static constexpr int kFittedSurfaceId = 35003;
+    static constexpr int kCentreOnDataId = 35004;
 
     // Fits at once (a failure shows its message and the panes stay empty).
     CZernikeFitView(CSurfaceDoc& doc, bool masked, QWidget* parent = nullptr);
@@ -101,6 +105,9 @@ public:
     // "Generate Surface", then the coefficient dialog; a new document "Zernike Surface".
     bool ZernikeSurface();
     bool CopyReport();
+    // "Centre on &Data": the document's "To &Centroid" (undoable), after which the view fits
+    // again about the middle of the data. False when the origin already lies within the data.
+    bool CentreOnData();
     // "&Edit...": the "Zernike Fit Options" sheet; on OK the view takes it and fits again.
     bool EditOptions();
     // "Restore": the options before the last change come back, and the view fits again.
@@ -135,6 +142,7 @@ private:
     void LayOutPanes();
     // The form's least size: room for the texts to show whole.
     void UpdateMinimumSize();
+    bool OriginOutsideData() const;
     // A plot's notifications: a pixel of the image changed, the mask was edited.
     void PixelAboutToChange();
     void PixelChanged();
@@ -147,6 +155,8 @@ private:
     detail::ZernikeTextPane* summary_;
     detail::ZernikeTextPane* coefficients_;
     detail::ZernikeTermGridCtrl* transform_;
+    // "Centre on Data": shown over the summary while the fit is about an origin outside the data.
+    QPushButton* centre_;
     detail::ZernikeImageCtrl* image_;
     ZernikeFitPanes panes_;
     std::string windowText_;

@@ -20,6 +20,7 @@
 #include <map>
 #include <vector>
 
+#include "operations/OriginCheck.h"
 #include "platform/Messages.h"
 #include "views/zernike/qt/AberrationPages.h"
 #include "views/zernike/qt/AberrationSheet.h"
@@ -361,6 +362,31 @@ TEST(AberrationSheet, RendersBothSheets) {
     EXPECT_FALSE(Grab(options, "zernike-fit-options-layout.png").isNull());
     options.findChild<QTabWidget*>()->setCurrentIndex(1);
     EXPECT_FALSE(Grab(options, "zernike-fit-options-preferences.png").isNull());
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(AberrationSheet, SaysAboveTheRadiusWhenTheOriginLiesOutsideTheData) {
+    AberrationRequest request;
+    request.title = "Remove Aberration";
+    {
+        AberrationSheet sheet(request);
+        EXPECT_EQ(sheet.findChild<QLabel*>(QStringLiteral("Warning")), nullptr);
+    }
+    request.originOutsideData = true;
+    AberrationSheet sheet(request);
+    auto* note = sheet.findChild<QLabel*>(QStringLiteral("Warning"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith(QString::fromLatin1(kOriginOutsideDataWarning)));
+    // Above the pages, where the radius is asked.
+    auto* pages = sheet.findChild<QTabWidget*>();
+    sheet.show();
+    EXPECT_LT(note->geometry().bottom(), pages->geometry().top());
+    sheet.reject();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTableView>
 
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "display/qt/Plot2DSurfaceCtrl.h"
 #include "display/qt/TextPlot.h"
 #include "geometry/MaskCircle.h"
+#include "operations/OriginCheck.h"
 #include "support/SurfaceFixtures.h"
 #include "support/TestSupport.h"
 #include "views/zernike/qt/AberrationPages.h"
@@ -211,12 +213,16 @@ TEST_F(ZernikeFitViewTest, CommandTableInMenuOrderFollowsTheFit) {
     const CommandList commands = view->Commands();
     EXPECT_EQ(test::IdsOf(commands),
               (std::vector<int>{CZernikeFitView::kSubtractFitId, CZernikeFitView::kAddFitId,
-                                kRemoveAberration, CZernikeFitView::kFittedSurfaceId, kAddZernike,
-                                kSubtractZernike, kZernikeSurface, kEditCopy, kCalcOptions,
-                                kSaveOptions, kLoadOptions, kRestoreOptions}));
+                                kRemoveAberration, CZernikeFitView::kFittedSurfaceId,
+                                CZernikeFitView::kCentreOnDataId, kAddZernike, kSubtractZernike,
+                                kZernikeSurface, kEditCopy, kCalcOptions, kSaveOptions,
+                                kLoadOptions, kRestoreOptions}));
     EXPECT_EQ(test::CommandOf(commands, CZernikeFitView::kSubtractFitId).text, "S&ubtract Fit");
     EXPECT_EQ(test::CommandOf(commands, kRestoreOptions).submenu, "Calculation &Options...");
-    for (const CommandEntry& c : commands) EXPECT_TRUE(test::IsEnabled(commands, c.id)) << c.id;
+    // The origin lies in the middle of the data: nothing to centre.
+    for (const CommandEntry& c : commands)
+        EXPECT_EQ(test::IsEnabled(commands, c.id), c.id != CZernikeFitView::kCentreOnDataId)
+            << c.id;
 
     // No terms: the fit fails with its message; the panes keep the last fit, and the commands
     // that need a current fit are off until one is made.
@@ -235,6 +241,39 @@ TEST_F(ZernikeFitViewTest, CommandTableInMenuOrderFollowsTheFit) {
     test::Run(commands, ids::kRestoreOptions);
     EXPECT_TRUE(test::IsEnabled(commands, CZernikeFitView::kSubtractFitId));
     EXPECT_EQ(CoefficientText(), before);
+}
+
+TEST_F(ZernikeFitViewTest, AnOriginOutsideTheDataIsReportedAndCentredInOneClick) {
+    auto* centre = view->findChild<QPushButton*>(QStringLiteral("Centre on Data"));
+    ASSERT_NE(centre, nullptr);
+    auto warned = [this] {
+        return view->SummaryPane().Text().rfind(kOriginOutsideDataWarning, 0) == 0;
+    };
+    EXPECT_FALSE(warned());
+    EXPECT_FALSE(centre->isVisible());
+    // The origin 30 mm off the middle of a grid 20 mm wide: the report's first line says so,
+    // and the view offers to centre it.
+    doc->TranslateOrigin(30, 30);
+    QApplication::processEvents();
+    EXPECT_TRUE(warned());
+    EXPECT_TRUE(centre->isVisible());
+    EXPECT_TRUE(test::IsEnabled(view->Commands(), CZernikeFitView::kCentreOnDataId));
+    EXPECT_TRUE(view->SummaryPane().geometry().contains(centre->geometry()));
+    std::string copied;
+    ASSERT_TRUE(view->CopyReport());
+    ASSERT_TRUE(f.clipboard.GetData(kClipboardText, copied));
+    EXPECT_EQ(copied.rfind(kOriginOutsideDataWarning, 0), 0u);
+
+    centre->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(warned());
+    EXPECT_FALSE(centre->isVisible());
+    EXPECT_FALSE(OriginOutsideValidData(doc->GetSurface()));
+    // One undo step: the origin goes back, and so does the warning.
+    ASSERT_TRUE(doc->CanUndo());
+    doc->Undo();
+    QApplication::processEvents();
+    EXPECT_TRUE(warned());
 }
 
 TEST(ZernikeFitViewEmpty, ViewOfAnEmptyDocumentSaysTheFitFailedAndPaints) {
