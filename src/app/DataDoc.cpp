@@ -7,12 +7,24 @@
 
 #include "app/LongOperation.h"
 #include "app/UiRequests.h"
+#include "core/Image.h"
+#include "core/Surface.h"
 #include "operations/CoordinateMatching.h"
 #include "operations/Resample.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 
 namespace orvane {
+
+std::size_t UndoLevelBytes(const Surface& surface) {
+    const GridSize size = surface.GetSize();
+    return static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) *
+           sizeof(double);
+}
+
+std::size_t UndoLevelBytes(const Image& image) {
+    return image.GetDib().Stride() * static_cast<std::size_t>(image.GetSize().height);
+}
 
 CCoordinateDataDoc::CCoordinateDataDoc(FileServiceList services, std::string refusal)
     : services_(std::move(services)), refusal_(std::move(refusal)) {
@@ -41,16 +53,27 @@ bool CCoordinateDataDoc::OnOpenDocument(const std::string& path) {
 
 bool CCoordinateDataDoc::OnSaveDocument(const std::string& path) {
     IFileService* service = ServiceForPath(services_, path, refusal_);
-    if (!service) return false;
+    if (!service) {
+        // A name without an extension names no format.
+        ShowMessage(Format("Can't save %s", path.c_str()));
+        return false;
+    }
     KeepBackup();
     bool go = true;
     if (!service->SupportsCoordinateSystem()) {
         const std::string question = GeneralSystemQuestion(*service, Data());
         if (!question.empty()) {
             switch (AskQuestion(question, Buttons::YesNoCancel, "Resample?")) {
-                case Answer::Yes:
-                    go = ResampleToSquarePixels();
+                case Answer::Yes: {
+                    ResampleRequest request;
+                    go = AskSquarePixels(request);
+                    // Cancelling the dialog cancels the save; a resampling that fails ends it.
+                    if (go && !ResampleToSquarePixels(request)) {
+                        ShowMessage(Format("Can't save %s", path.c_str()));
+                        go = false;
+                    }
                     break;
+                }
                 case Answer::No:
                     break;
                 default:
@@ -79,8 +102,7 @@ bool CCoordinateDataDoc::OnSaveDocument(const std::string& path) {
     }
     DropBackup();
     SetModifiedFlag(false);
-    // The undo copy is no longer what the file holds.
-    cleanAtUndo_ = false;
+    MarkSavedLevel();
     UpdateAllViews(nullptr, kHintEverything);
     return true;
 }

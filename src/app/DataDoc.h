@@ -1,6 +1,6 @@
 // The base of the surface and image documents: opening and saving through the file services
-// with the adaptation to what a format keeps, one-level undo and redo, the coordinate-system
-// commands both documents share, and the pixel status pane.
+// with the adaptation to what a format keeps, undo and redo over several levels, the
+// coordinate-system commands both documents share, and the pixel status pane.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/Document.h"
+#include "app/UndoHistory.h"
 #include "core/CoordinateData.h"
 #include "filetypes/FileService.h"
 
@@ -39,14 +40,19 @@ public:
     // The service used to open or last save the document (the first one for a new document).
     IFileService* CurrentService() const { return currentService_; }
 
-    // Undo and redo of the whole data object, one level each. `cleanAtUndo` says that the undo
-    // copy is the state last opened or saved, so that undoing to it clears the modified flag.
+    // Undo and redo of the whole data object over the levels of an UndoStack (UndoHistory.h):
+    // at most UndoDepth() levels and UndoMemoryLimit() bytes, the oldest dropped first. After
+    // Undo and Redo the document is modified unless it is back at the state on disk. Each
+    // level taken, undone or redone is told to the views (NotifyViewState) so that their own
+    // view-state levels stay in step.
     virtual void RecordUndo() = 0;
     virtual bool CanUndo() const = 0;
     virtual bool CanRedo() const = 0;
     virtual void Undo() = 0;
     virtual void Redo() = 0;
-    bool CleanAtUndo() const { return cleanAtUndo_; }
+    // The levels held on each side.
+    virtual std::size_t UndoCount() const = 0;
+    virtual std::size_t RedoCount() const = 0;
 
     bool OnNewDocument() override;
     // Reads the file through the service of its extension under "Please wait...". Throws
@@ -121,9 +127,10 @@ protected:
     virtual void KeepBackup() = 0;
     virtual void RestoreBackup() = 0;
     virtual void DropBackup() = 0;
-    // The "Yes" of the "Resample?" question: the Resample dialog set up for square pixels, then
-    // the resampling. False when the dialog was cancelled or the resampling failed.
-    virtual bool ResampleToSquarePixels() = 0;
+    // The "Yes" of the "Resample?" question, once the Resample dialog set up for square pixels
+    // was answered (AskSquarePixels): the resampling. False when it failed (a grid too large or
+    // degenerate), the data unchanged.
+    virtual bool ResampleToSquarePixels(const ResampleRequest& request) = 0;
     // Drops what a format without a coordinate system cannot keep (AdaptForService).
     virtual void AdaptData(const IFileService& service);
     // The "Resample" dialog for square pixels preset for the current data; false on cancel.
@@ -138,11 +145,8 @@ protected:
     bool CheckIntrinsicUnits(const ICoordinateData& other) const;
     // The common end of every change: modified, views updated.
     void Changed(int hint);
-    // The cleanAtUndo rule of RecordUndo and Redo: the copy about to become the undo copy is the
-    // state on disk only when the undo slot was empty and the document is unmodified.
-    void UpdateCleanAtUndo(bool undoSlotWasEmpty) {
-        cleanAtUndo_ = undoSlotWasEmpty && !IsModified();
-    }
+    // The data is now what the file holds (after a save): the undo history marks its level.
+    virtual void MarkSavedLevel() = 0;
 
 private:
     // Changes the Transform2D under undo and refreshes with hint 1.
@@ -152,11 +156,16 @@ private:
     FileServiceList services_;
     std::string refusal_;
     IFileService* currentService_ = nullptr;
-    bool cleanAtUndo_ = false;
     std::optional<Segment> profileSegment_;
 };
 
-// The undo and redo slots and the save backup of one data type (Surface or Image).
+// What one level of undo holds in memory: the heights of a surface, the bitmap of an image.
+class Surface;
+class Image;
+std::size_t UndoLevelBytes(const Surface& surface);
+std::size_t UndoLevelBytes(const Image& image);
+
+// The undo history and the save backup of one data type (Surface or Image).
 template <class T>
 class CDataDoc : public CCoordinateDataDoc {
 public:
@@ -166,54 +175,51 @@ public:
     using CCoordinateDataDoc::Data;
     T& Object() { return data_; }
     const T& Object() const { return data_; }
-    const T* UndoCopy() const { return undo_.get(); }
-    const T* RedoCopy() const { return redo_.get(); }
+    // The data the next Undo or Redo brings back, nullptr when there is none.
+    const T* UndoCopy() const { return history_.UndoTop(); }
+    const T* RedoCopy() const { return history_.RedoTop(); }
 
     void RecordUndo() override {
-        UpdateCleanAtUndo(!undo_);
-        if (!undo_) undo_ = std::make_unique<T>();
-        *undo_ = data_;
-        redo_.reset();
+        history_.Record(data_, UndoLevelBytes(data_), IsModified(), Depth(), UndoMemoryLimit());
         NotifyViewState(ViewStateNotice::Snapshot);
     }
-    bool CanUndo() const override { return undo_ != nullptr; }
-    bool CanRedo() const override { return redo_ != nullptr; }
+    bool CanUndo() const override { return history_.CanUndo(); }
+    bool CanRedo() const override { return history_.CanRedo(); }
+    std::size_t UndoCount() const override { return history_.UndoCount(); }
+    std::size_t RedoCount() const override { return history_.RedoCount(); }
     void Undo() override {
-        if (!undo_) return;
-        redo_ = std::make_unique<T>(std::move(data_));
-        data_ = std::move(*undo_);
-        undo_.reset();
+        if (!history_.CanUndo()) return;
+        history_.Undo(data_, UndoLevelBytes(data_));
         NotifyViewState(ViewStateNotice::Undo);
-        // Only the state last opened or saved is clean; any other undo copy differs from the
-        // file (after a Save, undoing must mark the document modified again).
-        SetModifiedFlag(!CleanAtUndo());
+        SetModifiedFlag(!history_.AtSavedState());
     }
     void Redo() override {
-        if (!redo_) return;
-        UpdateCleanAtUndo(!undo_);
-        undo_ = std::make_unique<T>(std::move(data_));
-        data_ = std::move(*redo_);
-        redo_.reset();
+        if (!history_.CanRedo()) return;
+        history_.Redo(data_, UndoLevelBytes(data_), IsModified(), Depth(), UndoMemoryLimit());
         NotifyViewState(ViewStateNotice::Redo);
-        SetModifiedFlag(true);
+        SetModifiedFlag(!history_.AtSavedState());
     }
 
 protected:
     // The end of a command that worked on a copy: undo is recorded only now that the change is
     // certain, then `changed` becomes the data; modified, views updated with `hint`.
-    // The data moves into the undo slot rather than being copied there: a large map costs the
+    // The data moves into the undo level rather than being copied there: a large map costs the
     // working copy only.
     void Commit(T&& changed, int hint) {
-        UpdateCleanAtUndo(!undo_);
         NotifyViewState(ViewStateNotice::Snapshot);
-        undo_ = std::make_unique<T>(std::move(data_));
-        redo_.reset();
+        const std::size_t bytes = UndoLevelBytes(data_);
+        history_.Record(std::move(data_), bytes, IsModified(), Depth(), UndoMemoryLimit());
         data_ = std::move(changed);
         Changed(hint);
     }
+    void MarkSavedLevel() override { history_.MarkSaved(); }
     int Rows() const override { return data_.GetSize().height; }
     int Columns() const override { return data_.GetSize().width; }
-    void ResetData() override { data_ = T(); }
+    // A new or opened document starts without undo levels, at the state on disk.
+    void ResetData() override {
+        data_ = T();
+        history_.Clear();
+    }
     void KeepBackup() override { backup_ = std::make_unique<T>(data_); }
     void RestoreBackup() override {
         if (backup_) data_ = std::move(*backup_);
@@ -224,8 +230,9 @@ protected:
     T data_;
 
 private:
-    std::unique_ptr<T> undo_;
-    std::unique_ptr<T> redo_;
+    static std::size_t Depth() { return static_cast<std::size_t>(UndoDepth()); }
+
+    UndoStack<T> history_;
     std::unique_ptr<T> backup_;
 };
 

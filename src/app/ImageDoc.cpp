@@ -27,9 +27,7 @@ void CImageDoc::AdaptData(const IFileService& service) {
     if (t.intrinsicUnits == "pixel width") t.xUnits = t.yUnits = "pixels";
 }
 
-bool CImageDoc::ResampleToSquarePixels() {
-    ResampleRequest request;
-    if (!AskSquarePixels(request)) return false;
+bool CImageDoc::ResampleToSquarePixels(const ResampleRequest& request) {
     CLongOperation op(false, "Please wait...");
     return ResampleImage(data_, op, true, ExtentOf(data_.Transform(), data_.GetSize()),
                          request.columns, request.rows, request.bilinear);

@@ -62,7 +62,7 @@ public:
     std::string PixelPaneTooltip() const override;
 
 protected:
-    bool ResampleToSquarePixels() override;
+    bool ResampleToSquarePixels(const ResampleRequest& request) override;
     // Intensities keep no height unit: counts, and pixels shown as "pixels".
     void AdaptData(const IFileService& service) override;
 };

@@ -36,9 +36,7 @@ std::string CSurfaceDoc::RmsPaneTooltip() const {
                   h.interpUnits.c_str());
 }
 
-bool CSurfaceDoc::ResampleToSquarePixels() {
-    ResampleRequest request;
-    if (!AskSquarePixels(request)) return false;
+bool CSurfaceDoc::ResampleToSquarePixels(const ResampleRequest& request) {
     CLongOperation op(false, "Please wait...");
     return ResampleSurface(data_, op, true, ExtentOf(data_.Transform(), data_.GetSize()),
                            request.columns, request.rows, request.bilinear);

@@ -59,7 +59,8 @@ public:
     // factor that is not finite.
     bool ScaleHeights(double factor);
     // "To &Valid Data": the grid shrinks to the valid pixels, keeping their intrinsic
-    // positions; hint 1. False when no pixel is valid.
+    // positions; hint 1. False, with nothing changed, no undo and the modified flag as it was,
+    // when no pixel is valid or the valid pixels already fill the grid.
     bool CropToValidData();
     // "Height &Outliers...": invalidates heights outside ±|sigma|·σ about zero; hint 2. Returns
     // the number of pixels removed; nothing changes (no undo) when it is 0.
@@ -127,7 +128,7 @@ public:
     std::string PixelPaneTooltip() const override;
 
 protected:
-    bool ResampleToSquarePixels() override;
+    bool ResampleToSquarePixels(const ResampleRequest& request) override;
 
 private:
     AberrationRequest AberrationPreset(const char* title, int highestTerm) const;

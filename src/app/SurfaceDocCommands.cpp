@@ -2,6 +2,7 @@
 // outliers, resampling, combination and stitching with a file, aberration removal and the
 // Zernike commands.
 #include <cmath>
+#include <optional>
 
 #include "app/Application.h"
 #include "app/LongOperation.h"
@@ -39,10 +40,14 @@ bool CSurfaceDoc::ScaleHeights(double factor) {
 }
 
 bool CSurfaceDoc::CropToValidData() {
-    Surface cropped = data_;
+    Surface cropped;
     {
         CLongOperation op(false, "Please wait...");
-        if (!SurfaceCropOperations(cropped).CropToValidData(op)) return false;
+        const std::optional<ValidDataRect> valid = SurfaceCropOperations(data_).FindValidData(op);
+        // No valid pixel, or none outside the valid data: nothing changes, nothing to undo.
+        if (!valid || valid->FillsGrid(data_.GetSize())) return false;
+        cropped = data_;
+        SurfaceCropOperations(cropped).CropTo(*valid, op);
     }
     Commit(std::move(cropped), kHintCoordinateSystem);
     return true;

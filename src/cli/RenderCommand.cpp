@@ -134,16 +134,29 @@ bool ReadProperties(const std::string& path, PlotModel& model) {
     return true;
 }
 
+// No look is applied here: the titles take the palette's highlight colour, the texts the display
+// font's colour and the names of the Zernike terms black or white by their cells' grey, as they
+// always have, so that a script's pictures stay the same.
+QColor TitleColor() {
+    return QGuiApplication::palette().color(QPalette::Highlight);
+}
+QColor TextColor() {
+    return ToQColor(ApplicationDisplayFont().color);
+}
+
 // Paints the view: its background, and the plot in the view's plot rectangle.
 void PaintView(QPainter& painter, int width, int height, LoadedData& data, Plot& plot) {
     painter.fillRect(QRectF(0, 0, width, height),
                      QGuiApplication::palette().color(QPalette::Window));
     const PixelRect r = Plot2DViewRect(width, height);
     const QRectF client(r.left, r.top, r.width, r.height);
+    Plot2DPaintOptions options;
+    options.titleColor = TitleColor();
+    options.textColor = TextColor();
     if (data.surface)
-        PaintSurfacePlot(painter, client, plot.surface, *data.surface);
+        PaintSurfacePlot(painter, client, plot.surface, *data.surface, options);
     else
-        PaintImagePlot(painter, client, plot.image, *data.image);
+        PaintImagePlot(painter, client, plot.image, *data.image, options);
 }
 
 // Paints the picture into a painter of `width` × `height`; with a PDF writer it may add pages.
@@ -288,6 +301,11 @@ public:
     void Paint(QPainter& painter, int width, int height, QPdfWriter* pdf) {
         ZernikeFitPaintOptions options;
         options.plots = &plots_;
+        options.titleColor = TitleColor();
+        options.textColor = TextColor();
+        options.termNameColor = [](const QColor& cell) {
+            return qGray(cell.rgb()) > 128 ? QColor(Qt::black) : QColor(Qt::white);
+        };
         const QRectF client(0, 0, width, height);
         const ZernikeFitLayout layout =
             PaintZernikeFitView(painter, client, *model_, document_->GetSurface(), options);
@@ -334,6 +352,7 @@ int Render(const std::vector<std::string>& raw) {
     const bool paletteGiven = palette != kNoPalette;
     if (paletteGiven && (palette < 1 || palette > kPaletteModeCount))
         throw UsageError{"--palette must be between 1 and 8"};
+    const bool robust = args.Flag("--robust");
     const bool zernike = args.Flag("--zernike");
     const ZernikeRequest request = ZernikeOptions(args, raw, zernike);
     const std::vector<std::string> files = args.Positional();
@@ -355,6 +374,7 @@ int Render(const std::vector<std::string>& raw) {
         if (!propertiesPath.empty() && !ReadProperties(propertiesPath, image)) return kFailed;
         if (paletteGiven)
             image.paletteMode = transform.paletteMode = static_cast<PaletteMode>(palette);
+        if (robust) image.SetRobustRange(true);
         image.ResolveLimits();
         image.UpdateFormats();
         transform.ResolveLimits();
@@ -383,6 +403,12 @@ int Render(const std::vector<std::string>& raw) {
             plot.surface.paletteMode = static_cast<PaletteMode>(palette);
         else
             std::fprintf(stderr, "orvane-cli: an image has no palette; --palette is ignored\n");
+    }
+    if (robust) {
+        if (data.surface)
+            plot.surface.SetRobustRange(true);
+        else
+            std::fprintf(stderr, "orvane-cli: an image has no colour scale; --robust is ignored\n");
     }
     // What the plot's Rebuild does after its properties were read.
     model->ResolveLimits();

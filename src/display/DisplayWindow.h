@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/XYPoint.h"
+#include "display/Ruler.h"
 
 namespace orvane {
 
@@ -47,6 +48,37 @@ double ZoomLevel(const DisplayWindow& window, const DisplayWindow& extent);
 // is taken as the extent. A level that is not a positive finite number, or a current level that
 // cannot be computed, leaves the window unchanged (the zoom pane's text may say anything).
 DisplayWindow ZoomToLevel(const DisplayWindow& window, const DisplayWindow& extent, double level);
+
+// --- Navigating a zoomed plot: the wheel, panning and the overview ---
+
+// The window moved as little as possible to lie within the extent: along an axis where it is
+// narrower than the extent it is kept inside it, along one where it is wider it is kept around
+// it. Its size does not change.
+DisplayWindow ClampWindowToExtent(const DisplayWindow& window, const DisplayWindow& extent);
+
+// One notch of the mouse wheel (120 units of angle) zooms by this factor; `notches` > 0 zooms in.
+inline constexpr double kWheelZoomStep = 1.25;
+// The window a turn of the wheel by `notches` gives, zoomed about `about` (data units; the point
+// under the cursor stays under it): each interval's width × kWheelZoomStep^−notches. Zooming in
+// stops at `minWidth` × `minHeight` (a few data pixels); zooming out stops where the whole
+// extent is in view, and the window is then held within the extent (ClampWindowToExtent). An
+// empty interval is taken as the extent's. The window is returned unchanged when it cannot
+// change (already at a stop, or numbers that are not finite).
+DisplayWindow WheelZoomWindow(const DisplayWindow& window, const DisplayWindow& extent,
+                              XYPoint about, double notches, double minWidth, double minHeight);
+
+// The window moved by a pixel offset of the picture it is shown in (`dx` to the right, `dy`
+// downwards on the screen; dragging the picture's content by (−dx, −dy) shows the same), held
+// within the extent.
+DisplayWindow PanWindow(const DisplayWindow& window, const DisplayWindow& extent,
+                        const PixelRect& picture, double dx, double dy);
+
+// The data point under a client point of the overview, which shows the whole extent in
+// `thumbnail`.
+XYPoint OverviewToData(XYPoint client, const PixelRect& thumbnail, const DisplayWindow& extent);
+// The window of the same size centred on `centre` (data units) as far as the extent allows.
+DisplayWindow CentreWindowOn(const DisplayWindow& window, const DisplayWindow& extent,
+                             XYPoint centre);
 
 // The rectangle dragged with the zoom tool (tool 0), ordered so that min < max.
 DisplayWindow WindowFromDrag(XYPoint start, XYPoint end);

@@ -167,13 +167,15 @@ bool FalseColorLookup::ModeHasTable(PaletteMode mode) {
 }
 
 FalseColorLookup::FalseColorLookup(const CFalseColor& falseColor, double upper, double lower,
-                                   PaletteMode mode, PixelEncoding encoding, bool useTable)
+                                   PaletteMode mode, PixelEncoding encoding, bool useTable,
+                                   bool endColoursBeyond)
     : falseColor_(&falseColor),
       upper_(upper),
       lower_(lower),
       mode_(mode),
       encoding_(encoding),
-      slices_(&kNoSlice) {
+      slices_(&kNoSlice),
+      endColoursBeyond_(endColoursBeyond) {
     if (!useTable || !ModeHasTable(mode)) return;
     // Limits 0 and 0 mean "no data here"; others must be a finite ascending pair whose fraction
     // and slice scales are finite.
@@ -189,6 +191,8 @@ FalseColorLookup::FalseColorLookup(const CFalseColor& falseColor, double upper, 
     invalid_ = Exact(InvalidPixelValue);
     // Every one of these modes gives values beyond the limits one colour.
     outside_ = Exact(std::numeric_limits<double>::infinity());
+    below_ = Exact(lower);
+    above_ = Exact(upper);
     table_ = TableFor(mode, encoding);
     slices_ = table_->slices.data();
 }
@@ -200,13 +204,15 @@ detail::FalseColorPlacement FalseColorLookup::Placement() const {
             upper_,
             toSlice_,
             toSlice_ * detail::kQuarters,
-            table_ ? table_->marker : 0};
+            table_ ? table_->marker : 0,
+            endColoursBeyond_ ? detail::kMarkerWord : detail::kBeyondWord};
 }
 
 uint32_t FalseColorLookup::Place(double value) const {
     if (!table_) return Exact(value);
     if (value == InvalidPixelValue) return invalid_;
-    if (value > upper_ || value < lower_) return outside_;
+    if (value > upper_ || value < lower_)
+        return endColoursBeyond_ ? (value > upper_ ? above_ : below_) : outside_;
     // The fraction exactly as MapValue computes it.
     const double h = (value - lower_) / (upper_ - lower_);
     // A NaN fails this test; the upper limit itself (slice 32768) too.
@@ -218,6 +224,12 @@ uint32_t FalseColorLookup::Place(double value) const {
 }
 
 uint32_t FalseColorLookup::Exact(double value) const {
+    if (endColoursBeyond_ && value != InvalidPixelValue) {
+        if (value > upper_)
+            value = upper_;
+        else if (value < lower_)
+            value = lower_;
+    }
     return EncodePixel(falseColor_->MapValue(value, upper_, lower_, mode_), encoding_);
 }
 

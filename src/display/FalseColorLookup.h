@@ -60,11 +60,15 @@ inline constexpr int kInvalidWord = kQuarterWords, kBeyondWord = kQuarterWords +
 // value v of lower ≤ v ≤ upper with t = (v − lower) · toSlice < kSlices lies in slice trunc(t)
 // of `slices` and in quarter trunc(t · kQuarters) (t · kQuarters = (v − lower) · toQuarter
 // exactly) of `words`.
+//
+// A value beyond the limits takes word `beyondWord`: kBeyondWord, or kMarkerWord where values
+// beyond the limits take the end colours (they are then handed to operator()).
 struct FalseColorPlacement {
     const FalseColorSlice* slices;
     const uint32_t* words;
     double lower, upper, toSlice, toQuarter;
     uint32_t marker;
+    int beyondWord;
 };
 }  // namespace detail
 
@@ -84,9 +88,13 @@ struct FalseColorPlacement {
 class FalseColorLookup {
 public:
     // `useTable` false asks MapValue for every value (worth it for small bitmaps: the table of a
-    // mode costs a few milliseconds the first time).
+    // mode costs a few milliseconds the first time). With `endColoursBeyond` a value above the
+    // upper limit takes the colour of the upper limit and one below the lower limit that of the
+    // lower limit (the invalid value and NaN keep theirs), instead of the mode's out-of-range
+    // colour.
     FalseColorLookup(const CFalseColor& falseColor, double upper, double lower, PaletteMode mode,
-                     PixelEncoding encoding = PixelEncoding::ColorBits, bool useTable = true);
+                     PixelEncoding encoding = PixelEncoding::ColorBits, bool useTable = true,
+                     bool endColoursBeyond = false);
 
     uint32_t operator()(double value) const {
         // The invalid value never lies between the limits of a table; a NaN fails the test.
@@ -133,8 +141,10 @@ private:
     const Table* table_ = nullptr;
     // Without a table: one slice whose colours are unknown, so that every value goes to Place.
     const detail::FalseColorSlice* slices_;
+    bool endColoursBeyond_ = false;
     uint32_t invalid_ = 0, outside_ = 0;
-    double toSlice_ = 0.0;  // slices per unit of value
+    uint32_t below_ = 0, above_ = 0;  // with endColoursBeyond_ and a table
+    double toSlice_ = 0.0;            // slices per unit of value
 };
 
 }  // namespace orvane

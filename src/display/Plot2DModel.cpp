@@ -48,6 +48,15 @@ std::array<ColorValue, 256> ZAxisState::ColorBarColours() const {
     return colours;
 }
 
+std::pair<double, double> RobustRangeOf(Stats& stats) {
+    stats.Percentiles();  // sorts the values
+    const int64_t n = std::min<int64_t>(stats.count, static_cast<int64_t>(stats.values.size()));
+    if (n <= 0) return {0.0, 0.0};
+    const double last = static_cast<double>(n - 1);
+    return {stats.values[static_cast<size_t>(last * kRobustRangeLow)],
+            stats.values[static_cast<size_t>(last * kRobustRangeHigh)]};
+}
+
 PaletteMode PrintPaletteMode(PaletteMode mode, int printerColours) {
     if (printerColours > 2) return mode;
     if (mode == PaletteMode::Grayscale || mode == PaletteMode::ContourLines ||
@@ -191,6 +200,35 @@ bool CoordinatePlotModel::ZoomToDrag(XYPoint start, XYPoint end) {
     return Zoom(dragged);
 }
 
+bool CoordinatePlotModel::Navigate(const DisplayWindow& to, bool newStep) {
+    const DisplayWindow resolved = ResolveWindow(to, extent);
+    if (!HasData() || !zoomable || resolved == RenderWindow()) return false;
+    if (newStep) StorePreviousProperties();
+    window = resolved;
+    return true;
+}
+
+bool CoordinatePlotModel::WheelZoom(XYPoint about, double notches, bool newStep) {
+    const GridSize size = DataSize();
+    const double pixelWidth = extent.Width() / std::max(1, size.width);
+    const double pixelHeight = extent.Height() / std::max(1, size.height);
+    return Navigate(
+        WheelZoomWindow(window, extent, about, notches, 2 * pixelWidth, 2 * pixelHeight), newStep);
+}
+
+bool CoordinatePlotModel::Pan(double dx, double dy, const PixelRect& picture, bool newStep) {
+    return PanFrom(RenderWindow(), dx, dy, picture, newStep);
+}
+
+bool CoordinatePlotModel::PanFrom(const DisplayWindow& from, double dx, double dy,
+                                  const PixelRect& picture, bool newStep) {
+    return Navigate(PanWindow(from, extent, picture, dx, dy), newStep);
+}
+
+bool CoordinatePlotModel::CentreOn(XYPoint centre, bool newStep) {
+    return Navigate(CentreWindowOn(window, extent, centre), newStep);
+}
+
 ProfileLine CoordinatePlotModel::LineToolResult(XYPoint start, XYPoint end) const {
     const ICoordinateData* data = CoordinateSource();
     if (!data) return {start, end};
@@ -225,6 +263,7 @@ void SurfacePlotModel::LoadSettings(const ISettings& settings, const std::string
     TakePaletteMode(settings.GetInt(section, "palette", 1), paletteMode);
     drawTitleStats = settings.GetInt(section, "display_stats", 0) != 0;
     drawColorBarStats = settings.GetInt(section, "display_confidence", 1) != 0;
+    robustRange = settings.GetInt(section, "robust_range", 0) != 0;
     falseColor.LoadCustom(settings, section);
 }
 
@@ -233,6 +272,7 @@ void SurfacePlotModel::SaveSettings(ISettings& settings, const std::string& sect
     settings.SetInt(section, "palette", static_cast<int>(paletteMode));
     settings.SetInt(section, "display_stats", drawTitleStats ? 1 : 0);
     settings.SetInt(section, "display_confidence", drawColorBarStats ? 1 : 0);
+    settings.SetInt(section, "robust_range", robustRange ? 1 : 0);
     falseColor.SaveCustom(settings, section);
 }
 
@@ -245,6 +285,8 @@ void SurfacePlotModel::WriteProperties(XmlElement root) const {
     falseColor.Gradient().WriteXml(e);
     detail::AddFixed(e, "render_zmax", zMax);
     detail::AddFixed(e, "render_zmin", zMin);
+    // Only when on: the documents of the full range stay as every program has written them.
+    if (robustRange) detail::AddFlag(e, "robustrange", true);
 }
 
 void SurfacePlotModel::ReadProperties(XmlElement root) {
@@ -257,6 +299,8 @@ void SurfacePlotModel::ReadProperties(XmlElement root) {
     falseColor.Gradient().ReadXml(e);
     detail::ReadFinite(e, "render_zmax", zMax);
     detail::ReadFinite(e, "render_zmin", zMin);
+    robustRange = false;
+    detail::ReadFlag(e, "robustrange", robustRange);
 }
 
 bool SurfacePlotModel::SetSurface(Surface* surface, int reset) {
@@ -270,8 +314,8 @@ bool SurfacePlotModel::SetSurface(Surface* surface, int reset) {
     UpdateDataRange();
     if (reset == kResetWindow || reset == kResetBoth) window = extent;
     if (reset == kResetLimits || reset == kResetBoth) {
-        zMax = dataMax;
-        zMin = dataMin;
+        zMax = AutoscaleMax();
+        zMin = AutoscaleMin();
     }
     xUnit = surface->Transform().xUnits;
     yUnit = surface->Transform().yUnits;
@@ -288,11 +332,26 @@ void SurfacePlotModel::UpdateDataRange() {
     dataMax = units.Interpret(stats.max);
     dataMin = units.Interpret(stats.min);
     OrderLimits(dataMin, dataMax);
+    // The box plot beside the colour bar sorts the heights as well; the sort is kept.
+    const auto [low, high] = RobustRangeOf(surface_->GetStats());
+    robustMin = units.Interpret(low);
+    robustMax = units.Interpret(high);
+    OrderLimits(robustMin, robustMax);
+}
+
+bool SurfacePlotModel::SetRobustRange(bool robust) {
+    if (!surface_ || robust == robustRange) return false;
+    StorePreviousProperties();
+    robustRange = robust;
+    UpdateDataRange();
+    zMin = AutoscaleMin();
+    zMax = AutoscaleMax();
+    return true;
 }
 
 void SurfacePlotModel::ResolveLimits() {
     CoordinatePlotModel::ResolveLimits();
-    LimitsFromRange(zMin, zMax, dataMin, dataMax);
+    LimitsFromRange(zMin, zMax, AutoscaleMin(), AutoscaleMax());
 }
 
 void SurfacePlotModel::UpdateFormats() {
@@ -383,7 +442,8 @@ void SurfacePlotModel::RenderColoursInto(const RenderGrid& grid, uint32_t* pixel
     // A mode's table costs about as much as a quarter of a million MapValue calls, once.
     constexpr int64_t kTableWorthPixels = int64_t{1} << 18;
     const bool useTable = static_cast<int64_t>(grid.cols) * grid.rows >= kTableWorthPixels;
-    const FalseColorLookup colourOf(falseColor, zMax, zMin, paletteMode, encoding, useTable);
+    const FalseColorLookup colourOf(falseColor, zMax, zMin, paletteMode, encoding, useTable,
+                                    robustRange);
     const RenderSampler sampler = SurfaceSampler(grid, *surface_);
     const uint32_t outside = EncodePixel(falseColor.MapValue(0.0, 0.0, 0.0, paletteMode), encoding);
     RenderSurfaceColours(sampler, *surface_, outside, colourOf, pixels);

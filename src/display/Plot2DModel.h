@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Image.h"
@@ -30,6 +31,14 @@ PaletteMode PrintPaletteMode(PaletteMode mode, int printerColours);
 
 // What SetSurface and SetImage reset: 0 nothing, 1 the XY window, 2 the Z limits, 3 both.
 enum ResetKind : int { kResetNone = 0, kResetWindow = 1, kResetLimits = 2, kResetBoth = 3 };
+
+// The robust Z range: from the 0.1st to the 99.9th percentile of the valid heights, so that a
+// few spikes or holes do not set the colour scale of the whole map.
+inline constexpr double kRobustRangeLow = 0.001, kRobustRangeHigh = 0.999;
+// The values at indices trunc((n − 1) · kRobustRangeLow) and trunc((n − 1) · kRobustRangeHigh)
+// of the sorted values (the rule of Stats' percentiles; the values are sorted in place if they
+// are not), in stored units. {0, 0} without values.
+std::pair<double, double> RobustRangeOf(Stats& stats);
 
 // A grid pixel: row and column.
 struct GridPixel {
@@ -70,6 +79,21 @@ public:
     double CurrentZoomLevel() const { return ZoomLevel(window, extent); }
     // The zoom tool (tool 0): the dragged rectangle, in data units, becomes the window.
     bool ZoomToDrag(XYPoint start, XYPoint end);
+    // --- Navigation: the wheel, panning and the overview. Each changes the window only with
+    // data in a zoomable plot, and returns true when the window changed (the caller rebuilds).
+    // With `newStep` the current properties first become the previous ones, as a zoom command
+    // does: the caller asks for that once per gesture (a drag, a burst of wheel turns, a held
+    // arrow key), so that "&Restore" takes the whole gesture back.
+    // The wheel turned by `notches` (> 0: in) over `about` (WheelZoomWindow; zooming in stops at
+    // a window two data pixels across).
+    bool WheelZoom(XYPoint about, double notches, bool newStep);
+    // The window moved by a pixel offset of `picture` (PanWindow), from the window now or, for a
+    // drag, from the window `from` it started on.
+    bool Pan(double dx, double dy, const PixelRect& picture, bool newStep);
+    bool PanFrom(const DisplayWindow& from, double dx, double dy, const PixelRect& picture,
+                 bool newStep);
+    // The window centred on a point of the overview (CentreWindowOn).
+    bool CentreOn(XYPoint centre, bool newStep);
     // The line tool (tool 3): the dragged line in intrinsic coordinates.
     ProfileLine LineToolResult(XYPoint start, XYPoint end) const;
 
@@ -105,6 +129,7 @@ protected:
 
 private:
     bool Zoom(const DisplayWindow& zoomed);
+    bool Navigate(const DisplayWindow& to, bool newStep);
 };
 
 // The Z axis of the false-colour plots (heights and grids): display limits, palette and colour
@@ -124,7 +149,8 @@ struct ZAxisState {
 // C2DSurfaceCtrl: a height map in false colour with its Z display limits.
 class SurfacePlotModel : public CoordinatePlotModel, public ZAxisState {
 public:
-    // Adds palette (1), display_stats (0), display_confidence (1) and custom_palette.
+    // Adds palette (1), display_stats (0), display_confidence (1), robust_range (0) and
+    // custom_palette.
     void LoadSettings(const ISettings& settings, const std::string& section) override;
     void SaveSettings(ISettings& settings, const std::string& section) const override;
 
@@ -135,12 +161,22 @@ public:
     bool SetSurface(Surface* surface, int reset);
     Surface* GetSurface() const { return surface_; }
     bool HasData() const override { return surface_ != nullptr; }
-    // Also equal Z limits (or limits that are not finite) become the data range, and the limits
-    // are put in ascending order.
+    // Also equal Z limits (or limits that are not finite) become the autoscale range, and the
+    // limits are put in ascending order.
     void ResolveLimits() override;
     void UpdateFormats() override;
-    // The data range again after the heights changed (statistics rebuilt).
+    // The data range (and the robust range) again after the heights changed (statistics
+    // rebuilt).
     void UpdateDataRange();
+
+    // The range "Autoscale" and a new surface give the Z limits: the full data range, or with
+    // robustRange the robust range.
+    double AutoscaleMin() const { return robustRange ? robustMin : dataMin; }
+    double AutoscaleMax() const { return robustRange ? robustMax : dataMax; }
+    // Chooses the full or the robust range: the current properties become the previous ones and
+    // the Z limits become the new choice's autoscale range. False (nothing changes) without a
+    // surface or when the choice is already `robust`.
+    bool SetRobustRange(bool robust);
 
     // The height at a point in data units, in display units; InvalidPixelValue off the grid or
     // on an invalid pixel (and without a surface).
@@ -174,14 +210,19 @@ public:
     // Nothing is written without a surface.
     void RenderColoursInto(const RenderGrid& grid, uint32_t* pixels, PixelEncoding encoding,
                            const IMask* mask = nullptr) const;
-    double dataMin = 0.0, dataMax = 0.0;  // computed
-    bool drawTitleStats = false;          // the statistics caption
+    double dataMin = 0.0, dataMax = 0.0;      // computed
+    double robustMin = 0.0, robustMax = 0.0;  // computed (RobustRangeOf, display units)
+    bool drawTitleStats = false;              // the statistics caption
+    // The robust range instead of the full one; heights beyond the Z limits then take the
+    // palette's end colours instead of its out-of-range colour.
+    bool robustRange = false;
 
 protected:
     const ICoordinateData* CoordinateSource() const override { return surface_; }
     GridSize DataSize() const override;
     // Z_Axis after CoordinateData: drawtitlestats, drawZcolorbarstats, palettemode ("%i"),
-    // Gradient, render_zmax, render_zmin ("%f").
+    // Gradient, render_zmax, render_zmin ("%f"), and robustrange ("1") when it is on. A Z_Axis
+    // without robustrange (every file of older programs) reads as the full range.
     void WriteProperties(XmlElement root) const override;
     void ReadProperties(XmlElement root) override;
 

@@ -13,6 +13,12 @@ namespace {
 
 constexpr char kRoot[] = "PROPERTIES";
 
+// The display font's face for a plot that uses the system font; its texts take the look's colour.
+DisplayFont SystemFont(DisplayFont displayFont) {
+    displayFont.color = kLookTextColor;
+    return displayFont;
+}
+
 }  // namespace
 
 DisplayFont ApplicationDisplayFont() {
@@ -20,7 +26,7 @@ DisplayFont ApplicationDisplayFont() {
     return app ? app->Font() : DisplayFont{};
 }
 
-PlotModel::PlotModel() : font(ApplicationDisplayFont()) {}
+PlotModel::PlotModel() : font(SystemFont(ApplicationDisplayFont())) {}
 
 void PlotModel::WriteXml(XmlDocument& doc) const {
     doc.reset();
@@ -56,7 +62,7 @@ void PlotModel::ReadProperties(XmlElement root) {
 void PlotModel::LoadSettings(const ISettings& settings, const std::string& section) {
     useSystemFont = settings.GetInt(section, "usesystemfont", 1) != 0;
     if (useSystemFont) {
-        font = ApplicationDisplayFont();
+        font = SystemFont(ApplicationDisplayFont());
     } else {
         font = ReadFontKeys(settings, section, windowTextColor);
     }
@@ -103,8 +109,13 @@ bool PlotModel::LoadPropertiesCommand() {
     return path && LoadProperties(*path);
 }
 
+std::optional<ColorValue> PlotModel::OwnTextColor() const {
+    if (font.color == kLookTextColor) return std::nullopt;
+    return font.color;
+}
+
 void PlotModel::DisplayFontChanged(const DisplayFont& displayFont) {
-    if (useSystemFont) font = displayFont;
+    if (useSystemFont) font = SystemFont(displayFont);
 }
 
 void DataPlotModel::LoadSettings(const ISettings& settings, const std::string& section) {

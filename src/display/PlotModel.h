@@ -3,6 +3,7 @@
 // plot's settings.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,12 +22,17 @@ inline constexpr char kIdleStatusText[] = "Ready - For Help, Press (F1)";
 // The display font of the running application, or the default font when none runs.
 DisplayFont ApplicationDisplayFont();
 
+// A plot's text colour that stands for the text colour of the look the program shows (the top
+// byte marks it: no colour the program makes has one). Where a plot's own font has no colour of
+// its own, its texts follow the look; older programs read the value as black.
+inline constexpr ColorValue kLookTextColor = 0xFF000000u;
+
 // The properties of CPlot. Each class level writes one part of the properties document and
 // reads it back; the document text is the house XML layout (no declaration, one element per
 // line, CR LF).
 class PlotModel {
 public:
-    // The font starts as the application's display font.
+    // The font starts as the application's display font, in the look's colour.
     PlotModel();
     virtual ~PlotModel() = default;
     PlotModel(const PlotModel&) = default;
@@ -46,9 +52,10 @@ public:
     void ReadPropertiesText(std::string_view text);
 
     // --- Settings, in the section the owning view names ---
-    // usesystemfont (default 1): the application's display font, else "Font name" ("Arial"),
+    // usesystemfont (default 1): the application's display font (with kLookTextColor), else
+    // "Font name" ("Arial"),
     // "Font size" (−13), "Font weight" (400), "Font italic" (0), "Font underline" (0) and
-    // "Font color" (the window-text colour); then drawtitle (1) and draw3d (1).
+    // "Font color" (kLookTextColor); then drawtitle (1) and draw3d (1).
     virtual void LoadSettings(const ISettings& settings, const std::string& section);
     // With usesystemfont off, first the six font values; then usesystemfont, drawtitle, draw3d.
     virtual void SaveSettings(ISettings& settings, const std::string& section) const;
@@ -74,16 +81,22 @@ public:
     bool SavePropertiesCommand() const;
     bool LoadPropertiesCommand();
 
-    // The display font changed ("&Font..."): a plot using the system font takes it.
+    // The display font changed ("&Font..."): a plot using the system font takes it (with
+    // kLookTextColor).
     void DisplayFontChanged(const DisplayFont& displayFont);
 
     bool draw3d = true;  // "3D Effects"
     bool drawTitle = true;
     std::string title;  // set by the owning view
     bool useSystemFont = true;
-    DisplayFont font;  // with its colour, the plot's text colour
-    // The default of "Font color": the platform's window-text colour, set by the window.
-    ColorValue windowTextColor = 0;
+    DisplayFont font;  // with its colour, the plot's own text colour (see OwnTextColor)
+    // The default of "Font color".
+    ColorValue windowTextColor = kLookTextColor;
+
+    // The colour the plot's texts take when the plot sets one: its font's colour, unless that is
+    // kLookTextColor. A plot that takes the display font (whose colour the user does not choose)
+    // takes kLookTextColor with it, so that its texts follow the look.
+    std::optional<ColorValue> OwnTextColor() const;
 
 protected:
     // Appends this level's elements to PROPERTIES (derived levels call the base first).

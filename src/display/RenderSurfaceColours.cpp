@@ -82,7 +82,7 @@ __attribute__((always_inline)) inline void PlaceRun(const FalseColorLookup& look
     const V invalidValue = V{} + InvalidPixelValue;
     const V quarters = V{} + double{detail::kQuarterWords};
     const V invalidWord = V{} + double{detail::kInvalidWord};
-    const V beyondWord = V{} + double{detail::kBeyondWord};
+    const V beyondWord = V{} + static_cast<double>(p.beyondWord);
     const V markerWord = V{} + double{detail::kMarkerWord};
     // Held apart from `p`, which the stores to `out` might otherwise overwrite for all the
     // compiler knows.
@@ -183,8 +183,8 @@ __attribute__((always_inline)) inline void ColourRows(const Job& job, int begin,
             // The rows a bitmap reads lie apart, so the processor's own prefetching starts
             // anew with every one; the next row is asked for while this one is coloured.
             const int64_t nextRow = r + 1 < end ? sampler.SourceRow(r + 1) : -1;
-            const double* next = job.heights + std::max<int64_t>(nextRow, 0) * sampler.Stride() +
-                                 lineOffset;
+            const double* next =
+                job.heights + std::max<int64_t>(nextRow, 0) * sampler.Stride() + lineOffset;
             const int n = last - first;
             int64_t line = nextRow < 0 ? lines : 0;
             for (int c0 = 0; c0 < n; c0 += kChunk) {
@@ -207,9 +207,10 @@ __attribute__((always_inline)) inline void ColourRows(const Job& job, int begin,
             const int n = std::min(cols, c0 + kTileCols) - c0;
             for (int r = r0; r < r1; ++r) {
                 sampler.RowOffsets(r, c0, c0 + n, offsets);
-                uint32_t* out = job.pixels + static_cast<size_t>(r) * static_cast<size_t>(cols) + c0;
-                PlaceRun<N>(*job.lookup, job.placement, convert,
-                            OffsetSource{job.heights, offsets}, n, job.outside, out);
+                uint32_t* out =
+                    job.pixels + static_cast<size_t>(r) * static_cast<size_t>(cols) + c0;
+                PlaceRun<N>(*job.lookup, job.placement, convert, OffsetSource{job.heights, offsets},
+                            n, job.outside, out);
             }
         }
     }
@@ -256,19 +257,19 @@ void RenderSurfaceColours(const RenderSampler& sampler, const Surface& surface, 
     }
     const double is = surface.HeightUnits().intrinsicScale;
     const double ip = surface.HeightUnits().interpretScale;
-    const Job job{&sampler, surface.RowPtr(0), &lookup, lookup.Placement(), is, ip, outside,
-                  pixels};
+    const Job job{&sampler, surface.RowPtr(0), &lookup, lookup.Placement(), is,
+                  ip,       outside,           pixels};
     const RowsFunction rows = is == 1.0   ? ip == 1.0 ? ChooseRows<false, false>(twoLanesOnly)
                                                       : ChooseRows<false, true>(twoLanesOnly)
-                              : ip == 1.0 ? ChooseRows<true, false>(twoLanesOnly)
+                                : ip == 1.0 ? ChooseRows<true, false>(twoLanesOnly)
                                           : ChooseRows<true, true>(twoLanesOnly);
     // The threads take bands of rows from a common count instead of equal shares: on a machine
     // busy with other work one of them may be held up, and the others then render its rows.
     constexpr int kBandRows = 16;
     std::atomic<int> nextBand{0};
     ParallelRows(grid.rows, 64, RowWorkerCount(), [&](int, int, int) {
-        for (int begin; (begin = nextBand.fetch_add(kBandRows, std::memory_order_relaxed)) <
-                        grid.rows;)
+        for (int begin;
+             (begin = nextBand.fetch_add(kBandRows, std::memory_order_relaxed)) < grid.rows;)
             rows(job, begin, std::min(grid.rows, begin + kBandRows));
     });
 }

@@ -134,15 +134,14 @@ bool LoadThroughService(IFileService& service, ICoordinateData& data, const std:
 
 bool StoreThroughService(IFileService& service, ICoordinateData& data, const std::string& path,
                          ILongOperation& op) {
-    bool created = true;
-    const bool ok = ReplaceFileSafely(
-        path,
-        [&](const std::string& temporary) {
-            return service.Serialize(data, FileRef{path, temporary}, SerializeMode::Store, op);
-        },
-        &created);
-    if (!created) ShowMessage(Format("Can't save %s", path.c_str()));
-    return ok;
+    const SafeSaveResult result = SaveFileSafely(path, [&](const std::string& temporary) {
+        return service.Serialize(data, FileRef{path, temporary}, SerializeMode::Store, op);
+    });
+    // A format reports its own write failures; a refused target (read-only, not a regular
+    // file, a folder where nothing can be made) and a failed replacement are told here.
+    if (result == SafeSaveResult::Refused || result == SafeSaveResult::ReplaceFailed)
+        ShowMessage(Format("Can't save %s", path.c_str()));
+    return result == SafeSaveResult::Saved;
 }
 
 bool KeptPixelSize(PixelSizeSupport support, const Transform2D& t, double& widthMm,

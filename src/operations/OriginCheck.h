@@ -8,10 +8,11 @@
 namespace orvane {
 
 // True when the intrinsic origin, taken to pixel coordinates through the surface's
-// Transform2D, lies outside the bounding box of the valid pixels (pixel (r, c) covering
-// c … c + 1, r … r + 1; the box's edges count as inside). An origin on an invalid pixel inside
-// the box is not outside: an annular aperture about its centre is the usual case. False for a
-// surface without valid pixels, which no fit can use anyway.
+// Transform2D, lies outside the convex outline of the valid pixels (pixel (r, c) covering
+// c … c + 1, r … r + 1; the outline's edges count as inside). An origin on an invalid pixel
+// inside the outline is not outside: an annular aperture about its centre is the usual case;
+// the corner of the grid beside a round aperture is outside. False for a surface without valid
+// pixels, which no fit can use anyway.
 bool OriginOutsideValidData(const ISurface& surface);
 
 // What the fit view and the "Remove Aberration" sheet say when OriginOutsideValidData holds.

@@ -38,8 +38,14 @@ bool FlushToDisk(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = ::fsync(fd) == 0;
-    ::close(fd);
+    if (::close(fd) != 0) ok = false;
     return ok;
+}
+
+// The owner's write bit decides, not whether this process could write: run as root, a save
+// would otherwise replace files that their owner made read-only.
+bool IsReadOnly(const struct stat& st) {
+    return (st.st_mode & S_IWUSR) == 0;
 }
 
 // The file a save to `path` really replaces: a symbolic link is followed (link after link, a
@@ -64,26 +70,44 @@ bool CanReplaceFile(const std::string& path) {
     const std::string target = FinalTarget(path);
     if (target.empty()) return false;
     struct stat st {};
-    return ::stat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+    return ::stat(target.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && !IsReadOnly(st));
+}
+
+SafeSaveResult SaveFileSafely(const std::string& path,
+                              const std::function<bool(const std::string&)>& write) {
+    const std::string target = FinalTarget(path);
+    if (target.empty()) return SafeSaveResult::Refused;
+    struct stat st {};
+    const bool existed = ::stat(target.c_str(), &st) == 0;
+    // A folder, a FIFO or a device is never replaced by a file, nor written to in place; nor
+    // is a read-only file.
+    if (existed && (!S_ISREG(st.st_mode) || IsReadOnly(st))) return SafeSaveResult::Refused;
+    const std::string temporary = TemporaryPathBeside(target);
+    if (temporary.empty()) return SafeSaveResult::Refused;
+    bool written = false;
+    try {
+        written = write(temporary);
+    } catch (...) {
+        std::remove(temporary.c_str());
+        throw;
+    }
+    if (!written) {
+        std::remove(temporary.c_str());
+        return SafeSaveResult::WriteFailed;
+    }
+    if (existed) ::chmod(temporary.c_str(), st.st_mode & 07777);
+    if (!FlushToDisk(temporary) || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return SafeSaveResult::ReplaceFailed;
+    }
+    return SafeSaveResult::Saved;
 }
 
 bool ReplaceFileSafely(const std::string& path,
                        const std::function<bool(const std::string&)>& write, bool* created) {
-    if (created) *created = false;
-    const std::string target = FinalTarget(path);
-    if (target.empty()) return false;
-    struct stat st {};
-    const bool existed = ::stat(target.c_str(), &st) == 0;
-    // A folder, a FIFO or a device is never replaced by a file, nor written to in place.
-    if (existed && !S_ISREG(st.st_mode)) return false;
-    const std::string temporary = TemporaryPathBeside(target);
-    if (created) *created = !temporary.empty();
-    if (temporary.empty()) return false;
-    bool ok = write(temporary);
-    if (ok && existed) ::chmod(temporary.c_str(), st.st_mode & 07777);
-    if (ok) ok = FlushToDisk(temporary) && std::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) std::remove(temporary.c_str());
-    return ok;
+    const SafeSaveResult result = SaveFileSafely(path, write);
+    if (created) *created = result != SafeSaveResult::Refused;
+    return result == SafeSaveResult::Saved;
 }
 
 bool StoreFileBytes(const std::string& path, const std::string& bytes) {

@@ -6,6 +6,9 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "display/Contrast.h"
+#include "display/qt/QtConvert.h"
+
 namespace orvane {
 namespace {
 
@@ -45,6 +48,30 @@ LookColours ColoursOf(int id) {
             return {"#f0f0f0", "#ffffff", "#000000", "#f7f7f7", "#3399ff", "#ffffff"};
         default:
             return ColoursOf(kDefaultLook);
+    }
+}
+
+ColorValue Value(const QPalette& p, QPalette::ColorGroup group, QPalette::ColorRole role) {
+    return FromQColor(p.color(group, role));
+}
+
+// Moves the text colours that would not read on their grounds; a selection colour is moved
+// instead of the text drawn on it, so that selected text keeps the look's text colour.
+void MakeReadable(QPalette& p) {
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (const LookTextPair& pair : LookTextPairs()) {
+            if (pair.text == QPalette::HighlightedText) {
+                const ColorValue text = Value(p, group, pair.text);
+                p.setColor(group, QPalette::Highlight,
+                           ToQColor(ReadableColor(Value(p, group, QPalette::Highlight), {text})));
+                continue;
+            }
+            std::vector<ColorValue> grounds;
+            for (QPalette::ColorRole ground : pair.grounds)
+                grounds.push_back(Value(p, group, ground));
+            const ColorValue text = ReadableColor(Value(p, group, pair.text), grounds);
+            p.setColor(group, pair.text, ToQColor(text));
+        }
     }
 }
 
@@ -91,12 +118,39 @@ QPalette LookPalette(int id) {
     p.setColor(QPalette::Mid, c.button.darker(c.dark ? 120 : 150));
     p.setColor(QPalette::Dark, c.button.darker(c.dark ? 150 : 200));
     p.setColor(QPalette::Shadow, QColor("#000000"));
-    const QColor disabled = c.dark ? QColor("#7a7a7a") : QColor("#8c8c8c");
+    // Disabled texts still read at the minimum contrast, on the lighter faces the style draws for
+    // buttons and group boxes too (#505154 in the dark look); they look disabled by being dimmer
+    // than the enabled texts.
+    const QColor disabled = c.dark ? QColor("#c4c4c4") : QColor("#8c8c8c");
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, disabled);
     p.setColor(QPalette::Disabled, QPalette::Highlight,
                c.dark ? QColor("#505050") : QColor("#c0c0c0"));
+    p.setColor(QPalette::LinkVisited, c.dark ? QColor("#c58af9") : QColor("#681da8"));
+    MakeReadable(p);
     return p;
+}
+
+const std::vector<LookTextPair>& LookTextPairs() {
+    using R = QPalette::ColorRole;
+    static const std::vector<LookTextPair> pairs = {
+        {R::WindowText, {R::Window, R::Button}},
+        {R::ButtonText, {R::Button, R::Window}},
+        {R::Text, {R::Base, R::AlternateBase, R::Window}},
+        {R::PlaceholderText, {R::Base}},
+        {R::ToolTipText, {R::ToolTipBase}},
+        {R::Link, {R::Base, R::Window}},
+        {R::LinkVisited, {R::Base, R::Window}},
+        {R::HighlightedText, {R::Highlight}},
+    };
+    return pairs;
+}
+
+int StoredLook(ISettings& settings) {
+    const int stored = settings.GetInt(kWorkspaceSection, kLookKey, kDefaultLook);
+    const int look = ValidLook(stored);
+    if (look != stored) settings.SetInt(kWorkspaceSection, kLookKey, look);
+    return look;
 }
 
 void ApplyLook(int id) {

@@ -94,7 +94,7 @@ CMainFrame::CMainFrame(COrvaneApp& app, QWidget* parent) : QMainWindow(parent), 
     setWindowTitle(QStringLiteral("Orvane"));
     setAcceptDrops(true);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
-    look_ = ValidLook(CurrentSettings().GetInt(kWorkspaceSection, kLookKey, kDefaultLook));
+    look_ = StoredLook(CurrentSettings());
     ApplyLook(look_);
 
     area_ = new CDocumentArea(this);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "app/AppTestSupport.h"
 #include "app/ImageDoc.h"
 #include "app/SurfaceDoc.h"
+#include "app/UndoHistory.h"
 #include "operations/OperationFixtures.h"
 #include "support/TestSupport.h"
 
@@ -86,6 +88,8 @@ TEST_F(DataDocTest, UndoGoesBackOneLevelAndRedoReappliesTheChange) {
 }
 
 TEST_F(DataDocTest, AfterASaveUndoNeverMarksTheDocumentUnmodified) {
+    // One level, as undo always kept: the change after a Save drops the saved level.
+    f.settings.SetInt(kUndoSection, kUndoLevelsKey, 1);
     CSurfaceDoc& doc = NewSurfaceDoc(Sample());
     const std::string path = dir.File("a.srf");
 
@@ -105,6 +109,117 @@ TEST_F(DataDocTest, AfterASaveUndoNeverMarksTheDocumentUnmodified) {
     doc.Undo();
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(test::Values(doc.GetSurface()), (std::vector<double>{2, 4, X, 8, 10, 12}));
+}
+
+// --- Undo over several levels ---
+
+// Steps: c a change (the height times the next prime, so that the height names its level),
+// u Undo, r Redo, s Save. Depth 1 keeps exactly the one-level rule undo always had.
+TEST_F(DataDocTest, UndoLevelsFollowTheDepthTheMemoryAndTheStateOnDisk) {
+    struct Case {
+        int depth;
+        double memoryLevels;  // the memory limit in levels of this surface; 0: the machine's
+        const char* steps;
+        double height;  // after the steps
+        bool modified;
+        size_t undoLevels, redoLevels;
+    } cases[] = {
+        // One level.
+        {1, 0, "ccuu", 2, true, 0, 1},  // only the last change is undone
+        {1, 0, "ccurr", 6, true, 1, 0},
+        {1, 0, "cscu", 2, true, 0, 1},     // the saved level went with the second change
+        {1, 0, "scu", 1, false, 0, 1},     // saved with nothing to undo, then one change
+        {1, 0, "ccusru", 2, false, 0, 1},  // saved after an Undo, Redo away and back
+        {1, 0, "cccuu", 6, true, 0, 1},
+        // Several levels.
+        {8, 0, "ccuu", 1, false, 0, 2},   // back at the state opened
+        {2, 0, "cccuuu", 2, true, 0, 2},  // the state opened dropped off the bottom
+        {8, 0, "cccuuurrr", 30, true, 3, 0},
+        {8, 0, "cccuurc", 42, true, 3, 0},  // a change drops what was left to redo
+        {8, 0, "cscu", 2, false, 1, 1},     // undone back to the state saved
+        {8, 0, "cscur", 6, true, 2, 0},     // and redone away from it
+        {8, 0, "csu", 1, true, 0, 1},
+        {8, 0, "csur", 2, true, 1, 0},     // a redo level carries no save marker
+        {8, 0, "ccusru", 2, false, 1, 1},  // saved after an Undo, Redo away and back
+        {2, 0, "csccuu", 2, true, 0, 2},   // the saved level dropped: modified until saved
+        {3, 0, "csccuu", 2, false, 1, 2},
+        {2, 0, "csccuus", 2, false, 0, 2},  // saved again
+        // Memory: a limit of two levels' bytes, then one below a single level's.
+        {8, 2, "cccuuu", 2, true, 0, 2},
+        {8, 2, "ccuu", 1, false, 0, 2},
+        {8, 0.5, "ccuu", 2, true, 0, 1},  // the newest level is always kept
+    };
+    const double primes[] = {2, 3, 5, 7, 11, 13, 17};
+    const size_t levelBytes = 4 * sizeof(double);  // a 2 × 2 surface
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "depth " << c.depth << ", memory " << c.memoryLevels << ", " << c.steps);
+        f.settings.SetInt(kUndoSection, kUndoLevelsKey, c.depth);
+        ScopedUndoMemoryLimit limit(static_cast<size_t>(c.memoryLevels * levelBytes));
+        CSurfaceDoc& doc = NewSurfaceDoc(test::MakeSurface({{1, 1}, {1, 1}}));
+        const std::string path = dir.File("levels" + std::to_string(++index) + ".srf");
+        int changes = 0;
+        for (const char* step = c.steps; *step; ++step) {
+            switch (*step) {
+                case 'c':
+                    ASSERT_TRUE(doc.ScaleHeights(primes[changes++]));
+                    break;
+                case 'u':
+                    doc.Undo();
+                    break;
+                case 'r':
+                    doc.Redo();
+                    break;
+                case 's':
+                    ASSERT_TRUE(doc.DoSave(path));
+                    break;
+            }
+        }
+        EXPECT_EQ(doc.GetSurface().Get(1, 1), c.height);
+        EXPECT_EQ(doc.IsModified(), c.modified);
+        EXPECT_EQ(doc.GetTitle(), doc.PlainTitle() + (c.modified ? "*" : ""));
+        EXPECT_EQ(doc.UndoCount(), c.undoLevels);
+        EXPECT_EQ(doc.RedoCount(), c.redoLevels);
+        EXPECT_EQ(doc.CanUndo(), c.undoLevels > 0);
+        EXPECT_EQ(doc.CanRedo(), c.redoLevels > 0);
+    }
+}
+
+TEST_F(DataDocTest, ADepthOutsideItsRangeFallsBackToTheDefault) {
+    struct Case {
+        int setting;  // INT_MIN: none stored
+        int depth;
+    } cases[] = {{INT_MIN, 8}, {0, 8}, {-2, 8}, {101, 8}, {1, 1}, {12, 12}, {100, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        if (c.setting == INT_MIN)
+            f.settings.Remove(kUndoSection, kUndoLevelsKey);
+        else
+            f.settings.SetInt(kUndoSection, kUndoLevelsKey, c.setting);
+        EXPECT_EQ(UndoDepth(), c.depth);
+    }
+    // A document then keeps the default number of levels.
+    f.settings.SetInt(kUndoSection, kUndoLevelsKey, 0);
+    CSurfaceDoc& doc = NewSurfaceDoc(Sample());
+    for (int i = 0; i < 10; ++i) doc.ReplaceNotes("notes " + std::to_string(i));
+    EXPECT_EQ(doc.UndoCount(), 8u);
+    while (doc.CanUndo()) doc.Undo();
+    EXPECT_EQ(doc.GetSurface().GetNotes(), "notes 1");
+}
+
+// An image's level is measured by its bitmap: an 8-bit 5 × 2 image holds rows of 8 bytes.
+TEST_F(DataDocTest, AnImagesLevelsAreMeasuredByTheirBitmap) {
+    f.settings.SetInt(kUndoSection, kUndoLevelsKey, 8);
+    ScopedUndoMemoryLimit limit(2 * 16);
+    auto* doc = dynamic_cast<CImageDoc*>(f.app.NewDocument(DocumentKind::Image));
+    doc->GetImage() = test::MakeGreyImage(5, 2, [](int r, int c) { return r + c; });
+    for (int i = 0; i < 4; ++i) doc->ReplaceNotes("notes " + std::to_string(i));
+    EXPECT_EQ(doc->UndoCount(), 2u);
+    doc->Undo();
+    doc->Undo();
+    EXPECT_EQ(doc->GetImage().GetNotes(), "notes 1");
+    EXPECT_TRUE(doc->IsModified());
 }
 
 // The coordinate-system commands of both documents on T = (2, 0, 5, 0, −2, 7), grid 100 × 200;
@@ -316,6 +431,37 @@ TEST_F(DataDocTest, AnsweringYesResamplesToSquarePixelsAndCancellingTheDialogCan
     EXPECT_EQ(doc.GetSurface().GetSize(), (GridSize{4, 2}));
     // Row 0 of the new grid is the top (largest y), which is old row 1 under this transform.
     EXPECT_EQ(test::Values(doc.GetSurface()), (std::vector<double>{2, 2, 3, 3, 0, 0, 1, 1}));
+}
+
+// Cancelling the Resample dialog cancels the save quietly; a resampling that cannot be done
+// (here no rows) ends it with the save's message. Either way nothing is written or changed.
+TEST_F(DataDocTest, AResamplingThatFailsEndsTheSaveWithAMessage) {
+    Surface wide = test::MakeSurface(2, 2, [](int r, int c) { return r * 2 + c; });
+    test::SetAffine(wide.GetTransform2D(), 2, 0, 0, 0, 1, 0);
+    CSurfaceDoc& doc = NewSurfaceDoc(wide);
+    doc.SetModifiedFlag(true);
+    const std::string path = dir.File("w.dat");
+    struct Case {
+        std::function<bool(ResampleRequest&)> dialog;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {[](ResampleRequest&) { return false; }, {}},
+        {[](ResampleRequest& r) {
+             r.rows = 0;
+             return true;
+         },
+         {"Can't save " + path}},
+    };
+    for (const Case& c : cases) {
+        f.messages.Clear();
+        f.dialogs.resample = c.dialog;
+        f.messages.Script({Answer::Yes});
+        EXPECT_FALSE(doc.DoSave(path));
+        EXPECT_EQ(f.messages.Messages(), c.messages);
+        ExpectSameSurface(doc.GetSurface(), wide);
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
 }
 
 TEST_F(DataDocTest, AFailedWriteRestoresTheDataAndKeepsTheDocumentModified) {

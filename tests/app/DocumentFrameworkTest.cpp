@@ -1,5 +1,10 @@
 // The document/view framework: titles, templates, opening, saving, recent files, settings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/AppTestSupport.h"
 #include "app/ImageDoc.h"
@@ -121,6 +126,53 @@ TEST_F(TemplateChoice, OpenFilterListsTheFourKindsInOrder) {
               "Surface List Files (*.sls)|*.sls|"
               "Image Files (*.eif; *.bmp; *.jpg)|*.eif;*.bmp;*.jpg|"
               "Image List Files (*.ils)|*.ils||");
+}
+
+// A read-only file (no write permission for its owner, so that this holds when the tests run
+// as root) is not replaced by any kind of document, and the failed save says so; the document
+// stays modified under its path.
+TEST_F(TemplateChoice, EveryKindOfDocumentRefusesToSaveOverAReadOnlyFileAndSaysSo) {
+    Surface surface = test::MakeSurface({{1, 2}});
+    Image image = test::MakeGreyImage(2, 1, [](int, int c) { return c * 9; });
+    ASSERT_TRUE(test::WriteDataFile(dir.File("a.srf"), surface));
+    ASSERT_TRUE(test::WriteDataFile(dir.File("a.eif"), image));
+    test::WriteFileBytes(dir.File("a.sls"), "a.srf\r\n");
+    test::WriteFileBytes(dir.File("a.ils"), "a.eif\r\n");
+    for (const char* name : {"a.srf", "a.eif", "a.sls", "a.ils"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.File(name);
+        CDocument* doc = f.app.OpenDocumentFile(path);
+        ASSERT_NE(doc, nullptr);
+        doc->SetModifiedFlag(true);
+        const std::string bytes = test::ReadFileBytes(path);
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        f.messages.Clear();
+
+        EXPECT_FALSE(doc->DoFileSave());
+        EXPECT_EQ(f.messages.Messages(), std::vector<std::string>{"Can't save " + path});
+        EXPECT_EQ(test::ReadFileBytes(path), bytes);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(doc->GetTitle(), std::string(name) + "*");
+        EXPECT_EQ(doc->GetPathName(), path);
+        // The closing question's Yes tries the same save: closing stops there.
+        f.messages.Script({Answer::Yes});
+        EXPECT_FALSE(doc->SaveModified());
+        EXPECT_EQ(f.messages.Last(), "Can't save " + path);
+        EXPECT_EQ(doc->GetTitle(), std::string(name) + "*");
+    }
+}
+
+TEST_F(TemplateChoice, ASurfaceOrImageSavedUnderANameWithoutExtensionSaysItCannotBeSaved) {
+    for (DocumentKind kind : {DocumentKind::Surface, DocumentKind::Image}) {
+        CDocument* doc = f.app.NewDocument(kind);
+        doc->SetModifiedFlag(true);
+        f.messages.Clear();
+        EXPECT_FALSE(doc->DoSave(dir.File("plain")));
+        EXPECT_EQ(f.messages.Messages(),
+                  std::vector<std::string>{"Can't save " + dir.File("plain")});
+        EXPECT_TRUE(doc->IsModified());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("plain")));
 }
 
 TEST(RecentFiles, KeepsEightNewestFirstWithoutDuplicatesAndPersists) {

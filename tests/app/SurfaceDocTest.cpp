@@ -9,6 +9,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/SurfaceDoc.h"
+#include "app/UndoHistory.h"
 #include "core/CoordinateDataXml.h"
 #include "operations/OperationFixtures.h"
 #include "support/TestSupport.h"
@@ -146,6 +147,37 @@ TEST_F(SurfaceDocTest, CropToValidDataKeepsIntrinsicPositionsAndFiducials) {
     test::RecordingView emptyView(empty);
     EXPECT_FALSE(empty.CropToValidData());
     ExpectUntouched(empty, test::MakeSurface({{X, X}}), emptyView);
+}
+
+TEST_F(SurfaceDocTest, CroppingDataThatAlreadyFillsItsGridChangesNothing) {
+    // Valid pixels at every edge leave nothing to crop, invalid pixels inside or not.
+    const Surface cases[] = {
+        test::MakeSurface({{1, 2}, {3, 4}}),
+        test::MakeSurface({{1, X, 2}, {X, X, X}, {3, X, 4}}),
+        test::MakeSurface({{X, 1, X}, {2, X, 3}, {X, 4, X}}),
+    };
+    for (const Surface& full : cases) {
+        SCOPED_TRACE(full.Cols());
+        CSurfaceDoc& doc = NewDoc(full);
+        test::RecordingView view(doc);
+        EXPECT_FALSE(doc.CropToValidData());
+        ExpectUntouched(doc, full, view);
+    }
+
+    // A second crop right after the first: one undo level, and the document keeps its flag.
+    CSurfaceDoc& doc = NewDoc(test::MakeSurface({{X, X, X}, {X, 1, 2}, {X, 3, X}}));
+    ASSERT_TRUE(doc.CropToValidData());
+    const Surface cropped = doc.GetSurface();
+    test::RecordingView view(doc);
+    EXPECT_FALSE(doc.CropToValidData());
+    ExpectSameSurface(doc.GetSurface(), cropped);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.UndoCount(), 1u);
+    EXPECT_TRUE(view.hints.empty());
+    EXPECT_TRUE(view.notices.empty());
+    doc.Undo();
+    EXPECT_EQ(doc.GetSurface().GetSize(), (GridSize{3, 3}));
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(SurfaceDocTest, OutlierErosionUsesTheAbsoluteLimitAndChangesNothingWhenNoneIsRemoved) {
@@ -359,6 +391,41 @@ TEST_F(SurfaceDocTest, AFailedAberrationFitShowsWhyAndChangesNothing) {
     ExpectUntouched(blank, invalid, blankView);
     EXPECT_EQ(f.messages.Messages(), (std::vector<std::string>{"Error: No Zernike terms specified",
                                                                "Error fitting Zernikes"}));
+}
+
+// Remove Aberration, then Crop, then Undo twice: one level undoes the crop alone, as undo
+// always did; with more levels both commands are undone and the surface is the one opened.
+TEST_F(SurfaceDocTest, RemoveAberrationThenCropAreUndoneOneLevelAtATime) {
+    Surface framed = test::MakeSurface(8, 8, [](int r, int c) {
+        return r == 0 || c == 7 ? X : 2 + 0.5 * (c + 0.5) - 0.25 * (r + 0.5);
+    });
+    struct Case {
+        int depth;
+        bool aberrationUndone;
+    } cases[] = {{1, false}, {2, true}, {8, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        f.settings.SetInt(kUndoSection, kUndoLevelsKey, c.depth);
+        CSurfaceDoc& doc = NewDoc(framed);
+        AberrationRequest answers = doc.RemoveAberrationPreset();
+        answers.terms = {0, 1, 2};
+        ASSERT_TRUE(doc.RemoveAberration(answers));
+        const Surface removed = doc.GetSurface();
+        ASSERT_TRUE(doc.CropToValidData());
+        EXPECT_EQ(doc.GetSurface().GetSize(), (GridSize{7, 7}));
+
+        doc.Undo();
+        ExpectSameSurface(doc.GetSurface(), removed);
+        doc.Undo();
+        ExpectSameSurface(doc.GetSurface(), c.aberrationUndone ? framed : removed);
+        EXPECT_EQ(doc.IsModified(), !c.aberrationUndone);
+        EXPECT_EQ(doc.RedoCount(), c.aberrationUndone ? 2u : 1u);
+
+        doc.Redo();
+        doc.Redo();
+        EXPECT_EQ(doc.GetSurface().GetSize(), (GridSize{7, 7}));
+        EXPECT_EQ(doc.GetSurface().GetNotes(), "\r\nZ0, Z1, Z2 subtracted.");
+    }
 }
 
 TEST_F(SurfaceDocTest, AddAndSubtractZernikeWorkInStoredUnitsAndKeepInvalidPixels) {

@@ -101,3 +101,101 @@ TEST(DisplayWindow, LineToolTakesPointsIntoIntrinsicUnits) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// --- Navigating a zoomed plot ---
+
+TEST(DisplayWindowNavigation, ClampingKeepsTheWindowInsideOrAroundTheExtent) {
+    const DisplayWindow extent{0, 100, 0, 50};
+    struct Case {
+        DisplayWindow window, expected;
+    };
+    const Case cases[] = {
+        {{10, 20, 10, 20}, {10, 20, 10, 20}},      // inside: unchanged
+        {{-5, 5, 45, 55}, {0, 10, 40, 50}},        // past two edges: moved back, size kept
+        {{90, 130, -30, -10}, {60, 100, 0, 20}},   // past the other two
+        {{-50, 150, 10, 20}, {-50, 150, 10, 20}},  // wider than the extent: kept around it
+        {{20, 220, 0, 10}, {0, 200, 0, 10}},       // ... moved until it is around it
+        {{0, 0, 0, 0}, {0, 100, 0, 50}},           // empty: the extent
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClampWindowToExtent(c.window, extent), c.expected);
+}
+
+TEST(DisplayWindowNavigation, TheWheelZoomsAboutThePointUnderTheCursor) {
+    const DisplayWindow extent{0, 100, 0, 50};
+    const DisplayWindow window{20, 60, 10, 30};
+    const XYPoint about{30, 25};
+    const DisplayWindow in = WheelZoomWindow(window, extent, about, 1, 0.1, 0.1);
+    EXPECT_DOUBLE_EQ(in.Width(), 40 / kWheelZoomStep);
+    EXPECT_DOUBLE_EQ(in.Height(), 20 / kWheelZoomStep);
+    // The point keeps its place in the window: a quarter from the left, three quarters up.
+    EXPECT_DOUBLE_EQ((about.x - in.xMin) / in.Width(), 0.25);
+    EXPECT_DOUBLE_EQ((about.y - in.yMin) / in.Height(), 0.75);
+    // Two notches at once are two notches, and out again is where it started.
+    const DisplayWindow twice = WheelZoomWindow(window, extent, about, 2, 0.1, 0.1);
+    EXPECT_DOUBLE_EQ(twice.Width(), 40 / (kWheelZoomStep * kWheelZoomStep));
+    const DisplayWindow back = WheelZoomWindow(in, extent, about, -1, 0.1, 0.1);
+    EXPECT_NEAR(back.xMin, window.xMin, 1e-12);
+    EXPECT_NEAR(back.xMax, window.xMax, 1e-12);
+    EXPECT_NEAR(back.yMin, window.yMin, 1e-12);
+    EXPECT_NEAR(back.yMax, window.yMax, 1e-12);
+}
+
+TEST(DisplayWindowNavigation, TheWheelStopsAtTheLeastSizeAndAtTheWholeExtent) {
+    const DisplayWindow extent{0, 100, 0, 50};
+    // In: never below the least size, and at it nothing changes.
+    const DisplayWindow small{10, 12, 10, 11};
+    const DisplayWindow least = WheelZoomWindow(small, extent, {11, 10.5}, 5, 1.5, 0.5);
+    EXPECT_DOUBLE_EQ(least.Width(), 1.5);
+    EXPECT_DOUBLE_EQ(least.Height(), 0.75);
+    EXPECT_EQ(WheelZoomWindow(least, extent, {11, 10.5}, 1, 1.5, 0.5), least);
+    // Out: the whole extent comes into view and no further; near an edge the window is held
+    // within the extent instead of showing what lies beyond it.
+    const DisplayWindow nearEdge{80, 100, 40, 50};
+    DisplayWindow w = nearEdge;
+    for (int i = 0; i < 20; ++i) w = WheelZoomWindow(w, extent, {99, 49}, -1, 0.1, 0.1);
+    EXPECT_EQ(w, extent);
+    const DisplayWindow once = WheelZoomWindow(nearEdge, extent, {99, 49}, -1, 0.1, 0.1);
+    EXPECT_LE(once.xMax, extent.xMax);
+    EXPECT_LE(once.yMax, extent.yMax);
+    EXPECT_DOUBLE_EQ(once.Width(), 20 * kWheelZoomStep);
+    // A window already wider than the extent (zoomed out by "50%") does not grow.
+    const DisplayWindow wide{-50, 150, -25, 75};
+    EXPECT_EQ(WheelZoomWindow(wide, extent, {50, 25}, -1, 0.1, 0.1), wide);
+    // Nothing to turn: unchanged.
+    EXPECT_EQ(WheelZoomWindow(nearEdge, extent, {99, 49}, 0, 0.1, 0.1), nearEdge);
+}
+
+TEST(DisplayWindowNavigation, PanningMovesByPicturePixelsWithinTheData) {
+    const DisplayWindow extent{0, 100, 0, 50};
+    const DisplayWindow window{20, 60, 10, 30};  // 40 × 20 shown in 400 × 200 pixels
+    const PixelRect picture{50, 30, 400, 200};
+    // 10 pixels right and 20 down: 1 unit right, 2 units down (Y grows upwards).
+    EXPECT_EQ(PanWindow(window, extent, picture, 10, 20), (DisplayWindow{21, 61, 8, 28}));
+    EXPECT_EQ(PanWindow(window, extent, picture, -100, -50), (DisplayWindow{10, 50, 15, 35}));
+    // Held at the data's edges.
+    EXPECT_EQ(PanWindow(window, extent, picture, -1000, -1000), (DisplayWindow{0, 40, 30, 50}));
+    EXPECT_EQ(PanWindow(window, extent, picture, 1000, 1000), (DisplayWindow{60, 100, 0, 20}));
+    // The whole extent shown: nowhere to go.
+    EXPECT_EQ(PanWindow(extent, extent, picture, 30, 30), extent);
+    // No picture: unchanged.
+    EXPECT_EQ(PanWindow(window, extent, {0, 0, 0, 0}, 30, 30), window);
+}
+
+TEST(DisplayWindowNavigation, TheOverviewCentresTheWindowOnThePointClicked) {
+    const DisplayWindow extent{0, 100, 0, 50};
+    const PixelRect thumbnail{10, 20, 100, 50};  // one pixel per unit
+    const XYPoint p = OverviewToData({35, 30}, thumbnail, extent);
+    EXPECT_DOUBLE_EQ(p.x, 25);
+    EXPECT_DOUBLE_EQ(p.y, 40);  // 10 pixels below the top
+    const DisplayWindow window{0, 20, 0, 10};
+    EXPECT_EQ(CentreWindowOn(window, extent, p), (DisplayWindow{15, 35, 35, 45}));
+    // Near a corner the window stops at the data's edge.
+    EXPECT_EQ(CentreWindowOn(window, extent, OverviewToData({109, 21}, thumbnail, extent)),
+              (DisplayWindow{80, 100, 40, 50}));
+}
+
+}  // namespace
+}  // namespace orvane

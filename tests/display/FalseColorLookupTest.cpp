@@ -71,6 +71,48 @@ TEST(FalseColorLookup, GivesTheColoursOfMapValueInEveryModeAndEncoding) {
     }
 }
 
+// The robust range's rendering: values beyond the limits take the colour of the limit they
+// passed; the invalid value and NaN keep their own.
+double HeldToLimits(double v, double lo, double hi) {
+    if (v == InvalidPixelValue || std::isnan(v)) return v;
+    return v > hi ? hi : v < lo ? lo : v;
+}
+
+TEST(FalseColorLookup, EndColoursBeyondTheLimitsWhenAskedWithOrWithoutTable) {
+    CFalseColor falseColor;
+    falseColor.Gradient().AddPeg(MakeColor(255, 0, 0), 20000);
+    struct Limits {
+        double lo, hi;
+    } limits[] = {{-1.2345, 2.71}, {1e-9, 3e-9}, {50.108, 51.471}};
+    for (const Limits& l : limits) {
+        const std::vector<double> values = ValuesFor(l.lo - (l.hi - l.lo), l.hi + (l.hi - l.lo));
+        for (PaletteMode mode : kModes) {
+            for (PixelEncoding encoding : {PixelEncoding::ColorBits, PixelEncoding::Argb32}) {
+                for (bool table : {true, false}) {
+                    const FalseColorLookup lookup(falseColor, l.hi, l.lo, mode, encoding, table,
+                                                  true);
+                    int mismatches = 0, beyond = 0;
+                    for (double v : values) {
+                        const double held = HeldToLimits(v, l.lo, l.hi);
+                        beyond += held != v;
+                        const uint32_t expected =
+                            EncodePixel(falseColor.MapValue(held, l.hi, l.lo, mode), encoding);
+                        if (lookup(v) != expected && ++mismatches <= 3)
+                            ADD_FAILURE() << "mode " << static_cast<int>(mode) << " table " << table
+                                          << " limits " << l.lo << " … " << l.hi << " value " << v;
+                    }
+                    EXPECT_EQ(mismatches, 0);
+                    EXPECT_GT(beyond, 1000);
+                }
+            }
+        }
+    }
+    // Without being asked, beyond the limits stays the out-of-range colour.
+    const FalseColorLookup plain(falseColor, 1.0, 0.0, PaletteMode::Color);
+    EXPECT_EQ(plain(5.0), falseColor.MapValue(5.0, 1.0, 0.0, PaletteMode::Color));
+    EXPECT_NE(plain(5.0), falseColor.MapValue(1.0, 1.0, 0.0, PaletteMode::Color));
+}
+
 TEST(FalseColorLookup, TakesTheTableOnlyForSmoothModesAndOrdinaryLimits) {
     const CFalseColor falseColor;
     EXPECT_TRUE(FalseColorLookup(falseColor, 2, 1, PaletteMode::Color).UsesTable());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "display/Plot2DModel.h"
 
@@ -172,6 +173,61 @@ TEST_F(SurfacePlot, ZoomCommandsKeepThePreviousPropertiesForRestore) {
     EXPECT_EQ(plot.PreviousProperties(), fixed);
 }
 
+TEST_F(SurfacePlot, NavigationStepsKeepThePreviousPropertiesOncePerGesture) {
+    const PixelRect picture{0, 0, 80, 60};  // the extent, 8 × 6, at 10 pixels a unit
+    const std::string start = plot.PropertiesText();
+    // Not zoomed: nothing to pan to, and nothing is stored.
+    EXPECT_FALSE(plot.Pan(10, 10, picture, true));
+    EXPECT_FALSE(plot.CentreOn({3, 8}, true));
+    EXPECT_EQ(plot.PreviousProperties(), "");
+
+    // A burst of three wheel turns about (2, 6): one step.
+    EXPECT_TRUE(plot.WheelZoom({2, 6}, 1, true));
+    EXPECT_EQ(plot.PreviousProperties(), start);
+    EXPECT_TRUE(plot.WheelZoom({2, 6}, 1, false));
+    EXPECT_TRUE(plot.WheelZoom({2, 6}, 1, false));
+    const double f = std::pow(kWheelZoomStep, -3);
+    EXPECT_NEAR(plot.window.Width(), 8 * f, 1e-12);
+    EXPECT_NEAR((2 - plot.window.xMin) / plot.window.Width(), 0.75, 1e-12);
+    EXPECT_EQ(plot.PreviousProperties(), start);
+    const DisplayWindow zoomed = plot.window;
+
+    // A drag: each move from the window of the press; one step for the whole drag.
+    const std::string beforeDrag = plot.PropertiesText();
+    const PixelRect shown = picture;  // the picture keeps its size: the aspect is the same
+    EXPECT_TRUE(plot.PanFrom(zoomed, 8, 0, shown, true));
+    EXPECT_TRUE(plot.PanFrom(zoomed, 16, -4, shown, false));
+    EXPECT_NEAR(plot.window.xMin, zoomed.xMin + 16 * zoomed.Width() / 80, 1e-12);
+    EXPECT_NEAR(plot.window.yMin, zoomed.yMin + 4 * zoomed.Height() / 60, 1e-12);
+    EXPECT_EQ(plot.PreviousProperties(), beforeDrag);
+    // Far beyond the data: held at its edge.
+    EXPECT_TRUE(plot.PanFrom(zoomed, 1e6, 0, shown, false));
+    EXPECT_DOUBLE_EQ(plot.window.xMax, plot.extent.xMax);
+    plot.RestorePreviousProperties();
+    // The properties keep a window in six decimals.
+    EXPECT_NEAR(plot.window.xMin, zoomed.xMin, 1e-6);
+    EXPECT_NEAR(plot.window.xMax, zoomed.xMax, 1e-6);
+    EXPECT_NEAR(plot.window.yMin, zoomed.yMin, 1e-6);
+    EXPECT_NEAR(plot.window.yMax, zoomed.yMax, 1e-6);
+
+    // The overview centres the window on its point, held inside the data.
+    EXPECT_TRUE(plot.CentreOn({-4, 3}, true));
+    EXPECT_DOUBLE_EQ(plot.window.xMin, plot.extent.xMin);
+    EXPECT_DOUBLE_EQ(plot.window.yMin, plot.extent.yMin);
+    EXPECT_NEAR(plot.window.Width(), zoomed.Width(), 1e-12);
+
+    // Zooming in stops at two data pixels across (pixels are 1 × 1.5 display units).
+    for (int i = 0; i < 40; ++i) plot.WheelZoom({0, 6}, 1, false);
+    EXPECT_NEAR(std::min(plot.window.Width() / 2, plot.window.Height() / 3), 1, 1e-9);
+    EXPECT_FALSE(plot.WheelZoom({0, 6}, 1, true));
+
+    plot.zoomable = false;
+    const std::string fixed = plot.PreviousProperties();
+    EXPECT_FALSE(plot.WheelZoom({0, 6}, -1, true));
+    EXPECT_FALSE(plot.Pan(5, 5, picture, true));
+    EXPECT_EQ(plot.PreviousProperties(), fixed);
+}
+
 TEST_F(SurfacePlot, PicturePixelsMapToTheWindowAndTheLineToolToIntrinsicUnits) {
     const PixelRect picture{0, 0, 80, 60};
     EXPECT_EQ(plot.PixelToData({40, 30}, picture), (XYPoint{0, 6}));
@@ -207,6 +263,148 @@ TEST_F(SurfacePlot, RenderGridsAndColoursFollowTheWindowAndLimits) {
     const std::array<ColorValue, 256> bar = plot.ColorBarColours();
     EXPECT_EQ(bar[0], plot.falseColor.MapValue(15.5, 15.5, 0.5, PaletteMode::Grayscale));
     EXPECT_EQ(bar[255], plot.falseColor.MapValue(0.5, 15.5, 0.5, PaletteMode::Grayscale));
+}
+
+// A 50 × 40 surface of a smooth bowl with one pixel far above it and one far below: the spikes
+// set the full range, the robust range is the bowl's.
+class SpikedSurfacePlot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        surface = Surface(40, 50);
+        for (int r = 0; r < 40; ++r)
+            for (int c = 0; c < 50; ++c)
+                surface.Set(r, c, (r - 20) * (r - 20) + (c - 25) * (c - 25));
+        surface.Set(7, 9, 1e6);
+        surface.Set(30, 40, -1e6);
+        surface.RebuildStats();
+        ASSERT_TRUE(plot.SetSurface(&surface, kResetBoth));
+    }
+
+    // The share of the valid heights within [lo, hi].
+    double ShareWithin(double lo, double hi) const {
+        int inside = 0, valid = 0;
+        for (int r = 0; r < surface.Rows(); ++r)
+            for (int c = 0; c < surface.Cols(); ++c) {
+                const double v = surface.Get(r, c);
+                if (v == InvalidPixelValue) continue;
+                ++valid;
+                inside += v >= lo && v <= hi;
+            }
+        return static_cast<double>(inside) / valid;
+    }
+
+    Surface surface;
+    SurfacePlotModel plot;
+};
+
+TEST_F(SpikedSurfacePlot, TheFullRangeStaysTheDefaultAndTheRobustRangeLeavesTheSpikesOut) {
+    EXPECT_FALSE(plot.robustRange);
+    EXPECT_EQ(plot.zMin, -1e6);
+    EXPECT_EQ(plot.zMax, 1e6);
+    // The robust range: heights of the data, holding at least 99.8 % of them, not the spikes.
+    EXPECT_GE(plot.robustMin, 0);
+    EXPECT_LE(plot.robustMax, 20 * 20 + 25 * 25);
+    EXPECT_LT(plot.robustMin, plot.robustMax);
+    EXPECT_GE(ShareWithin(plot.robustMin, plot.robustMax), 0.998);
+    const std::pair<double, double> stored = RobustRangeOf(surface.GetStats());
+    EXPECT_EQ(stored.first, plot.robustMin);  // no height scale here
+    EXPECT_EQ(stored.second, plot.robustMax);
+
+    const std::string full = plot.PropertiesText();
+    EXPECT_TRUE(plot.SetRobustRange(true));
+    EXPECT_EQ(plot.PreviousProperties(), full);
+    EXPECT_EQ(plot.zMin, plot.robustMin);
+    EXPECT_EQ(plot.zMax, plot.robustMax);
+    EXPECT_FALSE(plot.SetRobustRange(true));  // already chosen
+    // "Autoscale" (equal limits) and a new surface give the robust range now.
+    plot.zMin = plot.zMax = 0;
+    plot.ResolveLimits();
+    EXPECT_EQ(plot.zMin, plot.robustMin);
+    EXPECT_EQ(plot.zMax, plot.robustMax);
+    plot.zMax = 5;
+    plot.SetSurface(&surface, kResetLimits);
+    EXPECT_EQ(plot.zMax, plot.robustMax);
+    plot.RestorePreviousProperties();
+    EXPECT_TRUE(plot.robustRange);
+    EXPECT_EQ(plot.zMax, 5);
+    EXPECT_TRUE(plot.SetRobustRange(false));
+    EXPECT_EQ(plot.zMin, -1e6);
+    EXPECT_EQ(plot.zMax, 1e6);
+
+    SurfacePlotModel none;
+    EXPECT_FALSE(none.SetRobustRange(true));
+    Stats empty;
+    EXPECT_EQ(RobustRangeOf(empty), (std::pair<double, double>{0, 0}));
+}
+
+TEST_F(SpikedSurfacePlot, WithTheRobustRangeHeightsBeyondTheLimitsTakeTheEndColours) {
+    const RenderGrid grid = MakeRenderGrid(plot.extent, 1, 1, 50);  // one pixel per height
+    const std::vector<double> values = SampleSurface(SurfaceSampler(grid, surface), surface, -1);
+    const auto colourOf = [&](double v) {
+        return plot.falseColor.MapValue(v, plot.zMax, plot.zMin, plot.paletteMode);
+    };
+    // The full range narrowed by hand: the spikes take the out-of-range colour, as always.
+    plot.zMin = 0;
+    plot.zMax = 1000;
+    const std::vector<ColorValue> plain = plot.RenderColours(grid);
+    ASSERT_EQ(plain.size(), values.size());
+    int spikes = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (std::fabs(values[i]) != 1e6) continue;
+        ++spikes;
+        EXPECT_EQ(plain[i], colourOf(values[i]));
+        EXPECT_NE(plain[i], colourOf(values[i] > 0 ? 1000 : 0));
+    }
+    EXPECT_EQ(spikes, 2);
+
+    // The robust range: the spikes take the colours of the limit they pass, the rest its own.
+    plot.SetRobustRange(true);
+    const std::vector<ColorValue> robust = plot.RenderColours(grid);
+    int beyond = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        double v = values[i];
+        if (v > plot.zMax || v < plot.zMin) {
+            ++beyond;
+            v = v > plot.zMax ? plot.zMax : plot.zMin;
+        }
+        ASSERT_EQ(robust[i], colourOf(v)) << i << " " << values[i];
+    }
+    EXPECT_GE(beyond, 2);
+    // The bowl's colours spread over the palette, where the spikes left it one or two.
+    const std::set<ColorValue> spread(robust.begin(), robust.end());
+    plot.SetRobustRange(false);
+    const std::vector<ColorValue> full = plot.RenderColours(grid);
+    const std::set<ColorValue> flat(full.begin(), full.end());
+    EXPECT_GT(spread.size(), 10 * flat.size());
+}
+
+TEST_F(SpikedSurfacePlot, TheRobustRangeIsKeptInThePropertiesAndSettings) {
+    const std::string full = plot.PropertiesText();
+    EXPECT_EQ(full.find("robustrange"), std::string::npos);  // as every program wrote them
+    plot.SetRobustRange(true);
+    const std::string robust = plot.PropertiesText();
+    EXPECT_NE(robust.find("<render_zmin>"), std::string::npos);
+    EXPECT_NE(robust.find("<robustrange>1</robustrange>\r\n</Z_Axis>"), std::string::npos);
+
+    SurfacePlotModel read;
+    read.ReadPropertiesText(robust);
+    EXPECT_TRUE(read.robustRange);
+    // A Z_Axis without the element is the full range (older files, and Restore back to one).
+    read.ReadPropertiesText(full);
+    EXPECT_FALSE(read.robustRange);
+    read.robustRange = true;
+    read.ReadPropertiesText("<PROPERTIES><draw3d>1</draw3d></PROPERTIES>");
+    EXPECT_TRUE(read.robustRange);  // no Z_Axis: nothing of it changes
+
+    MemorySettings settings;
+    plot.SaveSettings(settings, "S");
+    EXPECT_EQ(settings.GetInt("S", "robust_range", -1), 1);
+    SurfacePlotModel loaded;
+    loaded.LoadSettings(settings, "S");
+    EXPECT_TRUE(loaded.robustRange);
+    MemorySettings empty;
+    loaded.LoadSettings(empty, "S");
+    EXPECT_FALSE(loaded.robustRange);
 }
 
 TEST_F(SurfacePlot, ModifyingAPixelStoresItInStoredUnits) {

@@ -20,16 +20,10 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // both limits and what lies just beyond them, the invalid value, NaN and infinities.
 std::vector<double> CriticalValues(const FalseColorLookup& lookup, double lo, double hi) {
     const double range = hi - lo;
-    std::vector<double> values{lo,
-                               hi,
-                               std::nextafter(lo, -kInf),
-                               std::nextafter(hi, kInf),
-                               lo - range,
-                               hi + range,
-                               InvalidPixelValue,
-                               std::numeric_limits<double>::quiet_NaN(),
-                               kInf,
-                               -kInf};
+    std::vector<double> values{
+        lo,         hi,         std::nextafter(lo, -kInf), std::nextafter(hi, kInf),
+        lo - range, hi + range, InvalidPixelValue,         std::numeric_limits<double>::quiet_NaN(),
+        kInf,       -kInf};
     for (int k = 1; k < detail::kSlices; k += 1237) {
         const double edge = lo + range * k / detail::kSlices;
         values.insert(values.end(),
@@ -44,9 +38,9 @@ std::vector<double> CriticalValues(const FalseColorLookup& lookup, double lo, do
             values.push_back(lo + range * (i + 0.5) / detail::kSlices);
         } else if (std::isfinite(at) && changes++ < 40) {
             const double change = lo + range * at / detail::kSlices;
-            values.insert(values.end(), {change, std::nextafter(change, -kInf),
-                                         std::nextafter(change, kInf),
-                                         lo + range * (at - 1e-4) / detail::kSlices});
+            values.insert(values.end(),
+                          {change, std::nextafter(change, -kInf), std::nextafter(change, kInf),
+                           lo + range * (at - 1e-4) / detail::kSlices});
         }
     }
     // An even sweep between the limits for the rest.
@@ -63,11 +57,11 @@ TEST(RenderSurfaceColours, EveryLaneGivesMapValueOfTheSampledHeight) {
         DisplayWindow window;
         uint32_t resolution;
     } views[] = {
-        {0.0, {-3, 64, -2, 55}, 67},      // one bitmap pixel per data pixel, a border outside
-        {0.0, {0, 61, 0, 53}, 31},        // every other data column
+        {0.0, {-3, 64, -2, 55}, 67},       // one bitmap pixel per data pixel, a border outside
+        {0.0, {0, 61, 0, 53}, 31},         // every other data column
         {0.0, {-0.5, 61.5, -1, 53}, 203},  // zoomed in: columns repeat; rows for two threads
-        {0.0, {20, 30, 10, 20}, 97},      // inside the grid only
-        {0.3, {-15, 75, -15, 70}, 90},    // rotated: data offsets per pixel
+        {0.0, {20, 30, 10, 20}, 97},       // inside the grid only
+        {0.3, {-15, 75, -15, 70}, 90},     // rotated: data offsets per pixel
     };
     // Stored heights per display unit: none, a divisor, a factor, both.
     const double scales[][2] = {{1, 1}, {4, 1}, {1, 0.25}, {3, 0.7}};
@@ -92,10 +86,9 @@ TEST(RenderSurfaceColours, EveryLaneGivesMapValueOfTheSampledHeight) {
                     const std::vector<double> display = CriticalValues(lookup, lo, hi);
                     for (int r = 0; r < kRows; ++r)
                         for (int c = 0; c < kCols; ++c) {
-                            const double v = display[(static_cast<size_t>(r) * kCols + c) %
-                                                     display.size()];
-                            surface.Set(r, c,
-                                        v == InvalidPixelValue ? v : v / scale[1] * scale[0]);
+                            const double v =
+                                display[(static_cast<size_t>(r) * kCols + c) % display.size()];
+                            surface.Set(r, c, v == InvalidPixelValue ? v : v / scale[1] * scale[0]);
                         }
                     const std::vector<double> values = SampleSurface(sampler, surface, 0.0);
                     constexpr uint32_t kOutside = 0x00ABCDEFu;
@@ -157,6 +150,51 @@ TEST(RenderSurfaceColours, NarrowAndDistantLimitsKeepTheColoursOfMapValue) {
                                                                            PaletteMode::Color),
                                                        PixelEncoding::Argb32);
             EXPECT_EQ(mismatches, 0) << l[0] << " … " << l[1] << " two lanes " << twoLanes;
+        }
+    }
+}
+
+// The robust range: heights beyond the limits take the end colours in every lane as well.
+TEST(RenderSurfaceColours, EndColoursBeyondTheLimitsInEveryLane) {
+    constexpr int kCols = 61, kRows = 53;
+    const double lo = -1.25, hi = 2.5;
+    const CFalseColor falseColor;
+    Surface surface(kRows, kCols);
+    const RenderGrid grid = MakeRenderGrid({-3, 64, -2, 55}, 1, 1, 67);
+    const RenderSampler sampler = SurfaceSampler(grid, surface);
+    for (PaletteMode mode : {PaletteMode::Color, PaletteMode::StretchedGrayscale}) {
+        const FalseColorLookup lookup(falseColor, hi, lo, mode, PixelEncoding::Argb32, true, true);
+        ASSERT_TRUE(lookup.UsesTable());
+        const std::vector<double> display = CriticalValues(lookup, lo, hi);
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+                surface.Set(r, c, display[(static_cast<size_t>(r) * kCols + c) % display.size()]);
+        const std::vector<double> values = SampleSurface(sampler, surface, 0.0);
+        constexpr uint32_t kOutside = 0x00ABCDEFu;
+        std::vector<int64_t> offsets(static_cast<size_t>(grid.cols));
+        for (bool twoLanes : {false, true}) {
+            std::vector<uint32_t> pixels(values.size());
+            RenderSurfaceColours(sampler, surface, kOutside, lookup, pixels.data(), twoLanes);
+            int mismatches = 0, beyond = 0;
+            for (int r = 0; r < grid.rows; ++r) {
+                sampler.RowOffsets(r, offsets.data());
+                for (int c = 0; c < grid.cols; ++c) {
+                    const size_t i = static_cast<size_t>(r) * grid.cols + c;
+                    double v = values[i];
+                    if (offsets[c] >= 0 && v != InvalidPixelValue && !std::isnan(v)) {
+                        beyond += v > hi || v < lo;
+                        v = v > hi ? hi : v < lo ? lo : v;
+                    }
+                    const uint32_t expected =
+                        offsets[c] < 0 ? kOutside
+                                       : EncodePixel(falseColor.MapValue(v, hi, lo, mode),
+                                                     PixelEncoding::Argb32);
+                    mismatches += pixels[i] != expected;
+                }
+            }
+            EXPECT_EQ(mismatches, 0)
+                << "mode " << static_cast<int>(mode) << " two lanes " << twoLanes;
+            EXPECT_GT(beyond, 10);
         }
     }
 }

@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <utility>
 
+#include "app/AppTestSupport.h"
+#include "app/SurfaceDoc.h"
+#include "app/UndoHistory.h"
 #include "display/CalcOptions.h"
 #include "display/OptionsFile.h"
 #include "display/ViewBase.h"
+#include "operations/OperationFixtures.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/Settings.h"
 #include "support/TestSupport.h"
 
 namespace orvane {
@@ -32,6 +39,9 @@ TEST(ViewState, UndoAndRedoWithoutACopyStillAskForAnUpdate) {
 }
 
 TEST(ViewState, OneLevelUndoAndRedo) {
+    MemorySettings settings;
+    ScopedSettings scope(settings);
+    settings.SetInt(kUndoSection, kUndoLevelsKey, 1);  // one level, as undo always kept
     ViewStateHistory<CalcSettings> history;
     CalcSettings current{1, "first"};
     EXPECT_FALSE(history.Apply(ViewStateNotice::Snapshot, current));
@@ -59,6 +69,133 @@ TEST(ViewState, OneLevelUndoAndRedo) {
     history.Apply(ViewStateNotice::Snapshot, current);
     EXPECT_EQ(history.RedoCopy(), nullptr);
     EXPECT_EQ(*history.UndoCopy(), (CalcSettings{2, "second"}));
+}
+
+// Steps: s a snapshot of the current settings, then the settings become the next number;
+// u Undo; r Redo. The settings after each step, as the document's levels would have them.
+TEST(ViewState, KeepsAsManyCopiesAsTheDepth) {
+    struct Case {
+        int depth;
+        const char* steps;
+        int settings;  // after the steps
+        bool undoCopy, redoCopy;
+    } cases[] = {
+        {1, "ssuu", 1, false, true},
+        {3, "ssuu", 0, false, true},
+        {3, "ssssuuuu", 1, false, true},  // the oldest copy went with the fourth snapshot
+        {3, "sssuuurrr", 3, true, false},
+        {3, "sssuusu", 1, true, true},  // a snapshot drops the redo copies
+        {8, "ssurs", 3, true, false},
+        {1, "ssuurr", 2, true, false},
+        // Undone below the oldest copy (a view opened after the document's first levels): the
+        // Redo back to where the copies start restores nothing, the next one the copy.
+        {3, "suu", 0, false, false},
+        {3, "suur", 0, false, true},
+        {3, "suurr", 1, true, false},
+        {1, "suur", 1, true, false},  // one level: the second Undo was not the document's
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "depth " << c.depth << ", " << c.steps);
+        MemorySettings store;
+        ScopedSettings scope(store);
+        store.SetInt(kUndoSection, kUndoLevelsKey, c.depth);
+        ViewStateHistory<int> history;
+        int current = 0, next = 0;
+        for (const char* step = c.steps; *step; ++step) {
+            if (*step == 's') {
+                EXPECT_FALSE(history.Apply(ViewStateNotice::Snapshot, current));
+                current = ++next;
+            } else {
+                EXPECT_TRUE(history.Apply(
+                    *step == 'u' ? ViewStateNotice::Undo : ViewStateNotice::Redo, current));
+            }
+        }
+        EXPECT_EQ(current, c.settings);
+        EXPECT_EQ(history.UndoCopy() != nullptr, c.undoCopy);
+        EXPECT_EQ(history.RedoCopy() != nullptr, c.redoCopy);
+    }
+}
+
+// A view whose state is one number that follows the document's heights: it takes the height
+// after every change, and shows -1 (everything afresh) after an Undo or Redo that restored
+// nothing.
+class HeightView : public IView {
+public:
+    explicit HeightView(CSurfaceDoc& document) : doc(document), state(Height()) {
+        doc.AddView(this);
+    }
+    ~HeightView() override { doc.RemoveView(this); }
+    int Height() const { return static_cast<int>(doc.GetSurface().Get(0, 0)); }
+    void OnUpdate(IView*, int) override {}
+    bool OnViewState(ViewStateNotice notice) override {
+        const bool restoring = (notice == ViewStateNotice::Undo && history.UndoCopy()) ||
+                               (notice == ViewStateNotice::Redo && history.RedoCopy());
+        if (history.Apply(notice, state) && !restoring) state = -1;
+        return true;
+    }
+
+    CSurfaceDoc& doc;
+    int state;
+    ViewStateHistory<int> history;
+};
+
+// Whatever the depth and the memory the document may use, each view restores the state it had
+// at the level the document returns to, or nothing; never the state of another level. The
+// late view opens at the level marked J: it has states for the levels made after it, and none
+// for the levels before it (nor, once left by Undo, for its first).
+TEST(ViewState, StaysInStepWithTheDocumentsLevels) {
+    struct Case {
+        int depth;
+        int memoryLevels;  // 0: the machine's
+    } cases[] = {{1, 0}, {2, 0}, {3, 0}, {8, 0}, {8, 2}};
+    const char steps[] = "ccccJccuuuuuuuurrrrrrrruuucuurrruuuuuuuurrrr";
+    const int primes[] = {2, 3, 5, 7, 11, 13, 17, 19};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "depth " << c.depth << ", memory " << c.memoryLevels);
+        test::AppFixture f;
+        f.settings.SetInt(kUndoSection, kUndoLevelsKey, c.depth);
+        ScopedUndoMemoryLimit limit(static_cast<size_t>(c.memoryLevels) * sizeof(double));
+        auto* doc = dynamic_cast<CSurfaceDoc*>(f.app.NewDocument(DocumentKind::Surface));
+        doc->GetSurface() = test::MakeSurface({{1}});
+        HeightView early(*doc);
+        std::unique_ptr<HeightView> late;
+        int joined = 0;       // the height the late view opened at
+        std::set<int> later;  // heights of the levels made after it opened
+        int changes = 0;
+        for (const char* step = steps; *step; ++step) {
+            SCOPED_TRACE(testing::Message() << "step " << step - steps << " " << *step);
+            switch (*step) {
+                case 'J':
+                    late = std::make_unique<HeightView>(*doc);
+                    joined = late->Height();
+                    continue;
+                case 'c':
+                    ASSERT_TRUE(doc->ScaleHeights(primes[changes++]));
+                    early.state = early.Height();
+                    if (late) {
+                        late->state = late->Height();
+                        later.insert(late->Height());
+                    }
+                    continue;
+                case 'u':
+                    doc->Undo();
+                    break;
+                case 'r':
+                    doc->Redo();
+                    break;
+            }
+            const int height = early.Height();
+            EXPECT_EQ(early.state, height);
+            if (!late) continue;
+            if (later.count(height) != 0) {
+                EXPECT_EQ(late->state, height);
+            } else if (height == joined) {
+                EXPECT_TRUE(late->state == height || late->state == -1) << late->state;
+            } else {
+                EXPECT_EQ(late->state, -1);
+            }
+        }
+    }
 }
 
 TEST(ViewTitles, NameDashDocumentTitle) {

@@ -1,9 +1,12 @@
 // The file-service registry, extension rules, filters, safe saving and save adaptation.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/Surface.h"
 #include "filetypes/FileService.h"
@@ -126,11 +129,13 @@ public:
         out << content;
         out.close();
         if (!succeed) ShowMessage("Can't save " + file.path);
+        if (afterWrite) afterWrite(file.path);
         return succeed;
     }
 
     std::string content = "new contents";
     bool succeed = true;
+    std::function<void(const std::string&)> afterWrite;  // what befalls the target meanwhile
     bool coordinates = true, fiducials = true, notes = true;
     PixelSizeSupport pixelSize = PixelSizeSupport::None;
     std::string seenIoPath;
@@ -175,6 +180,41 @@ TEST(SafeSaveTest, ASaveIntoAMissingFolderFailsWithAMessage) {
     std::string path = dir.File("missing/scan.tst");
     EXPECT_FALSE(StoreThroughService(service, surface, path, op));
     EXPECT_EQ(sink.Last(), "Can't save " + path);
+}
+
+TEST(SafeSaveTest, AReadOnlyTargetIsRefusedWithAMessageBeforeTheFormatWrites) {
+    TempDir dir;
+    const std::string path = dir.File("scan.tst");
+    WriteFileBytes(path, "the user's measured data");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ScriptedService service;
+    RecordingMessageSink sink;
+    Surface surface;
+    NullLongOperation op;
+    EXPECT_FALSE(StoreThroughService(service, surface, path, op));
+    EXPECT_EQ(sink.Messages(), (std::vector<std::string>{"Can't save " + path}));
+    EXPECT_TRUE(service.seenIoPath.empty());
+    EXPECT_EQ(ReadFileBytes(path), "the user's measured data");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"scan.tst"}));
+}
+
+// The replacement fails after the format wrote everything: the target turned into a folder in
+// the meantime, over which no file is ever renamed (see SafeFileTest).
+TEST(SafeSaveTest, AReplacementThatFailsAfterTheWriteSaysSoOnce) {
+    TempDir dir;
+    const std::string path = dir.File("scan.tst");
+    WriteFileBytes(path, "old contents");
+    ScriptedService service;
+    service.afterWrite = [](const std::string& target) {
+        std::filesystem::remove(target);
+        std::filesystem::create_directory(target);
+    };
+    RecordingMessageSink sink;
+    Surface surface;
+    NullLongOperation op;
+    EXPECT_FALSE(StoreThroughService(service, surface, path, op));
+    EXPECT_EQ(sink.Messages(), (std::vector<std::string>{"Can't save " + path}));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"scan.tst"}));
 }
 
 TEST(LoadTest, AnEmptyFileIsRefusedBeforeTheFormatSeesIt) {

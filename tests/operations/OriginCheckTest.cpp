@@ -39,6 +39,23 @@ TEST(OriginCheck, TheOriginOutsideTheBoxOfTheValidPixelsIsOutside) {
     }
 }
 
+TEST(OriginCheck, TheCornerBesideARoundApertureIsOutside) {
+    // A disc of radius 10 pixels in a 20 × 20 grid: it touches every edge of the grid, so the
+    // box of its pixels is the whole grid, but the grid's corners lie outside the disc.
+    Surface disc = test::MakeSurface(20, 20, [](int r, int c) {
+        const double dx = c + 0.5 - 10, dy = r + 0.5 - 10;
+        return dx * dx + dy * dy <= 100 ? 1.0 : X;
+    });
+    struct Case {
+        double ox, oy;
+        bool outside;
+    } cases[] = {{0, 0, true}, {20, 20, true}, {10, 10, false}, {10, 0, false}, {2, 2, true}};
+    for (const Case& c : cases) {
+        test::SetAffine(disc.GetTransform2D(), 1, 0, -c.ox, 0, 1, -c.oy);
+        EXPECT_EQ(OriginOutsideValidData(disc), c.outside) << c.ox << ", " << c.oy;
+    }
+}
+
 TEST(OriginCheck, AnAnnulusAboutTheOriginIsNotOutside) {
     // The origin on the invalid hole in the middle of a ring of valid pixels.
     Surface ring = test::MakeSurface({{1, 1, 1}, {1, X, 1}, {1, 1, 1}});

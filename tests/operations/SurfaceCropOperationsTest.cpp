@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "OperationFixtures.h"
 #include "support/TestSupport.h"
@@ -94,6 +96,50 @@ TEST(SurfaceCropOperationsTest, CropLeavesAFullOrAnEmptySurfaceUnchanged) {
     EXPECT_FALSE(SurfaceCropOperations(empty).CropToValidData(op));
     EXPECT_EQ(empty.Rows(), 2);
     EXPECT_EQ(empty.Cols(), 2);
+}
+
+TEST(SurfaceCropOperationsTest, FindsTheRectangleOfTheValidPixelsAndSaysWhenItFillsTheGrid) {
+    struct Case {
+        Surface surface;
+        std::optional<ValidDataRect> rect;
+        bool fills;
+    } cases[] = {
+        {MakeSurface({{1, 2}, {3, 4}}), ValidDataRect{0, 0, 2, 2}, true},
+        {MakeSurface({{1, X, X}, {X, X, 2}}), ValidDataRect{0, 0, 2, 3}, true},
+        {MakeSurface({{X, X, X}, {X, 5, X}, {X, X, X}}), ValidDataRect{1, 1, 1, 1}, false},
+        {MakeSurface({{X, X, X, X}, {X, 1, X, 2}, {X, X, 3, X}}), ValidDataRect{1, 1, 2, 3}, false},
+        {MakeSurface({{X, 1}, {X, 2}}), ValidDataRect{0, 1, 2, 1}, false},
+        {MakeSurface({{X, X}, {X, X}}), std::nullopt, false},
+    };
+    NullLongOperation op;
+    for (Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.surface.Rows() << " x " << c.surface.Cols());
+        const std::vector<double> before = Values(c.surface);
+        const std::optional<ValidDataRect> rect =
+            SurfaceCropOperations(c.surface).FindValidData(op);
+        EXPECT_EQ(rect, c.rect);
+        EXPECT_EQ(Values(c.surface), before);
+        if (rect) EXPECT_EQ(rect->FillsGrid(c.surface.GetSize()), c.fills);
+    }
+}
+
+TEST(SurfaceCropOperationsTest, CroppingToARectangleThatFillsTheGridKeepsTheGridItself) {
+    NullLongOperation op;
+    Surface full = MakeSurface({{1, X}, {X, 4}});
+    test::SetAffine(full.GetTransform2D(), 0.5, 0, 3, 0, -0.5, 7);
+    const Transform2D transform = full.Transform();
+    const double* storage = full.RowPtr(0);
+    SurfaceCropOperations(full).CropTo(ValidDataRect{0, 0, 2, 2}, op);
+    EXPECT_EQ(full.RowPtr(0), storage);
+    EXPECT_EQ(Values(full), (std::vector<double>{1, X, X, 4}));
+    EXPECT_EQ(full.Transform(), transform);
+
+    // A smaller rectangle crops as CropToValidData does.
+    Surface framed = MakeSurface({{X, X, X}, {X, 7, 8}});
+    const XYPoint corner = framed.Transform().ToIntrinsic({1, 1});
+    SurfaceCropOperations(framed).CropTo(ValidDataRect{1, 1, 1, 2}, op);
+    EXPECT_EQ(Values(framed), (std::vector<double>{7, 8}));
+    EXPECT_EQ(framed.Transform().ToIntrinsic({0, 0}), corner);
 }
 
 TEST(SurfaceCropOperationsTest, ErosionLimitsAreAboutZeroNotTheMean) {

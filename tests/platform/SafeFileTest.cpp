@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +99,93 @@ TEST(SafeFile, NothingButARegularFileIsEverReplaced) {
     EXPECT_TRUE(fs::is_fifo(dir.Path() / "fifo"));
     EXPECT_TRUE(CanReplaceFile(dir.File("plain")));
     EXPECT_TRUE(CanReplaceFile(dir.File("not-there-yet")));
+}
+
+// The owner's write bit decides, whoever runs the save (the tests may run as root, who could
+// write any of these).
+TEST(SafeFile, AFileItsOwnerMayNotWriteIsRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        mode_t mode;
+        bool replaced;
+    } cases[] = {
+        {0444, false}, {0400, false}, {0555, false}, {0464, false},
+        {0644, true},  {0600, true},  {0200, true},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mode);
+        const std::string path = dir.File("target.srf");
+        fs::remove(path);
+        WriteFileBytes(path, "kept");
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        EXPECT_EQ(CanReplaceFile(path), c.replaced);
+        bool created = !c.replaced, written = false;
+        EXPECT_EQ(ReplaceFileSafely(
+                      path,
+                      [&](const std::string& temporary) {
+                          written = true;
+                          WriteFileBytes(temporary, "new");
+                          return true;
+                      },
+                      &created),
+                  c.replaced);
+        EXPECT_EQ(created, c.replaced);
+        EXPECT_EQ(written, c.replaced);
+        ::chmod(path.c_str(), 0600);
+        EXPECT_EQ(ReadFileBytes(path), c.replaced ? "new" : "kept");
+        EXPECT_EQ(Leftovers(dir.Path()), 0);
+    }
+    // Through a link, the file it points at decides.
+    WriteFileBytes(dir.File("locked.srf"), "kept");
+    ::chmod(dir.File("locked.srf").c_str(), 0444);
+    fs::create_symlink("locked.srf", dir.Path() / "link.srf");
+    EXPECT_FALSE(CanReplaceFile(dir.File("link.srf")));
+    EXPECT_EQ(SaveFileSafely(dir.File("link.srf"), [](const std::string&) { return true; }),
+              SafeSaveResult::Refused);
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "link.srf"));
+    EXPECT_EQ(fs::status(dir.Path() / "locked.srf").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+// A rename that fails after a complete write. While the file was written, its target became a
+// folder, which no file is ever renamed over, whoever runs the save: this stands in for a
+// target that refuses the replacement (an immutable file, a folder that turned read-only).
+TEST(SafeFile, AFailedReplacementIsToldApartAndLeavesNoTemporaryBehind) {
+    TempDir dir;
+    const std::string path = dir.File("scan.srf");
+    WriteFileBytes(path, "old");
+    bool created = false;
+    EXPECT_FALSE(ReplaceFileSafely(
+        path,
+        [&](const std::string& temporary) {
+            WriteFileBytes(temporary, "new");
+            fs::remove(path);
+            fs::create_directory(path);
+            return true;
+        },
+        &created));
+    EXPECT_TRUE(created);
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(Leftovers(dir.Path()), 0);
+
+    // The outcomes a caller reports apart: which step failed.
+    fs::remove(path);
+    WriteFileBytes(path, "old");
+    EXPECT_EQ(SaveFileSafely(path, [](const std::string&) { return false; }),
+              SafeSaveResult::WriteFailed);
+    EXPECT_EQ(SaveFileSafely(dir.File("missing/scan.srf"), [](const std::string&) { return true; }),
+              SafeSaveResult::Refused);
+    EXPECT_EQ(SaveFileSafely(path,
+                             [&](const std::string&) {
+                                 fs::remove(path);
+                                 fs::create_directory(path);
+                                 return true;
+                             }),
+              SafeSaveResult::ReplaceFailed);
+    fs::remove(path);
+    EXPECT_EQ(SaveFileSafely(path, [](const std::string& t) { return fs::exists(t); }),
+              SafeSaveResult::Saved);
+    EXPECT_EQ(Leftovers(dir.Path()), 0);
 }
 
 // The disk filling up, played by a file-size limit in a child process (SIGXFSZ ignored, so the

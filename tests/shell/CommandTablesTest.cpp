@@ -60,9 +60,10 @@ TEST(CommandTables, KeepTheirRules) {
         EXPECT_TRUE(declared.insert(c.id).second) << "main window: id twice " << c.id;
         EXPECT_FALSE(c.text.isEmpty()) << "main window: no text for " << c.id;
         EXPECT_FALSE(c.StatusPrompt().isEmpty()) << "main window: no prompt for " << c.id;
-        if (!KeysOf(c).isEmpty())
+        if (!KeysOf(c).isEmpty()) {
             EXPECT_TRUE(mainKeys.emplace(KeysOf(c), c.id).second)
                 << "main window: shortcut twice " << c.Shortcut().toStdString();
+        }
     }
     // A text and prompt stand in two tables only as the same command (made by code the tables
     // share).
@@ -93,7 +94,9 @@ TEST(CommandTables, KeepTheirRules) {
     }
     for (const ToolbarEntry& bar : CToolbarLayout::Defaults())
         for (int id : bar.ids)
-            if (id != 0) EXPECT_TRUE(declared.count(id)) << bar.name.toStdString() << ": " << id;
+            if (id != 0) {
+                EXPECT_TRUE(declared.count(id)) << bar.name.toStdString() << ": " << id;
+            }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // nothing cut off in the status bar, the toolbars in two rows, the plot filling the tab.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QIcon>
 #include <QLabel>
@@ -63,6 +64,31 @@ TEST(MainFrameLookTest, MainWindowWithASurfaceInTheDarkAndALightLook) {
             EXPECT_GT(ground.lightness(), 150);
         }
     }
+}
+
+// A stored look that names no look (a hand-edited or damaged store) gives the default look, and
+// the store is mended; a valid one is read as it is and not written.
+TEST(MainFrameLookTest, AStoredLookThatNamesNoLookFallsBackAndIsWrittenBackSane) {
+    struct Case {
+        int stored;
+        int expected;
+    } cases[] = {{99999, kDefaultLook}, {-1, kDefaultLook}, {223, kDefaultLook},
+                 {235, kDefaultLook},   {224, 224},         {234, 234}};
+    for (const Case& c : cases) {
+        test::ShellFixture f;
+        f.settings.SetInt(kWorkspaceSection, kLookKey, c.stored);
+        CMainFrame& frame = f.MakeFrame();
+        EXPECT_EQ(frame.ApplicationLook(), c.expected) << c.stored;
+        EXPECT_EQ(f.settings.GetInt(kWorkspaceSection, kLookKey, 0), c.expected) << c.stored;
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+                  LookPalette(c.expected).color(QPalette::Window))
+            << c.stored;
+    }
+    // Nothing stored: the default look, and nothing written.
+    test::ShellFixture f;
+    f.MakeFrame();
+    EXPECT_EQ(f.frame->ApplicationLook(), kDefaultLook);
+    EXPECT_FALSE(f.settings.Has(kWorkspaceSection, kLookKey));
 }
 
 // Every icon drawn for the program, at toolbar and at double size, on a light and a dark ground,

@@ -2,9 +2,15 @@
 #include "display/qt/CoordinateDataCtrl.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <cmath>
 
+#include "app/Application.h"
+#include "app/Document.h"
+#include "app/UiRequests.h"
 #include "display/qt/QtConvert.h"
 #include "display/qt/ZoomDialog.h"
 
@@ -34,6 +40,26 @@ XYPoint CCoordinateDataCtrl::ToIntrinsic(QPointF client) const {
     const ICoordinateData* source = Data();
     if (!source) return point;
     return {point.x / source->Transform().xScale, point.y / source->Transform().yScale};
+}
+
+bool CCoordinateDataCtrl::ExportAs(DocumentKind kind, const std::function<void(CDocument&)>& copy) {
+    COrvaneApp* app = COrvaneApp::Instance();
+    if (!app || !HasData()) return false;
+    // The question comes from a document no one sees yet, so that the dialog offers the formats
+    // and extension of its kind; on Cancel it goes unseen.
+    CDocument* doc = app->CreateDocument(kind, "export", false);
+    if (!doc) return false;
+    const std::optional<std::string> path = CurrentUiRequests().SaveFileName(doc->SaveAsRequest());
+    if (!path || path->empty()) {
+        app->CloseDocument(*doc, false);
+        return false;
+    }
+    copy(*doc);
+    // Unsaved until the save succeeds, so that closing it after a failed save asks first.
+    doc->SetModifiedFlag(true);
+    doc->UpdateAllViews(nullptr, kHintEverything);
+    app->ShowDocument(*doc);
+    return doc->DoSave(*path);
 }
 
 void CCoordinateDataCtrl::ResolveModel() {
@@ -119,6 +145,164 @@ void CCoordinateDataCtrl::AddZoomMenu(QMenu& menu) {
     zoom->addSeparator();
     zoom->addAction(zoomLevel_);
     zoom->setEnabled(HasData() && Model().zoomable);
+}
+
+// --- Navigation ---
+
+void CCoordinateDataCtrl::Navigated() {
+    Relayout();
+}
+
+void CCoordinateDataCtrl::EndGesture() {
+    gesture_ = Gesture::None;
+    if (spaceHeld_)
+        setCursor(Qt::OpenHandCursor);
+    else
+        unsetCursor();
+}
+
+void CCoordinateDataCtrl::mousePressEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    Layout();
+    const bool inPicture = layout_.hasData && layout_.picture.contains(at);
+    const bool panButton =
+        event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && spaceHeld_);
+    if (gesture_ == Gesture::None && CanNavigate() && panButton && inPicture) {
+        EraseCursorOverlay();
+        gesture_ = Gesture::Pan;
+        gestureStart_ = at;
+        gestureWindow_ = Model().RenderWindow();
+        gestureArea_ = layout_.picture;
+        gestureStepTaken_ = false;
+        setCursor(Qt::ClosedHandCursor);
+        event->accept();
+        return;
+    }
+    if (gesture_ == Gesture::None && CanNavigate() && event->button() == Qt::LeftButton &&
+        layout_.overview.contains(at)) {
+        gesture_ = Gesture::Overview;
+        gestureArea_ = layout_.overview;
+        gestureStepTaken_ = Model().CentreOn(
+            OverviewToData(FromQPoint(at), ToPixelRect(gestureArea_), Model().extent), true);
+        if (gestureStepTaken_) Navigated();
+        event->accept();
+        return;
+    }
+    CPlot2DCtrl::mousePressEvent(event);
+}
+
+void CCoordinateDataCtrl::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    bool moved = false;
+    switch (gesture_) {
+        case Gesture::Pan: {
+            // From the window of the press, so that the data stays under the cursor.
+            const QPointF offset = gestureStart_ - at;
+            moved = Model().PanFrom(gestureWindow_, offset.x(), offset.y(),
+                                    ToPixelRect(gestureArea_), !gestureStepTaken_);
+            break;
+        }
+        case Gesture::Overview:
+            moved = Model().CentreOn(
+                OverviewToData(FromQPoint(at), ToPixelRect(gestureArea_), Model().extent),
+                !gestureStepTaken_);
+            break;
+        case Gesture::None:
+            CPlot2DCtrl::mouseMoveEvent(event);
+            return;
+    }
+    if (moved) {
+        gestureStepTaken_ = true;
+        Navigated();
+    }
+    event->accept();
+}
+
+void CCoordinateDataCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    const bool ends = (gesture_ == Gesture::Pan && (event->button() == Qt::MiddleButton ||
+                                                    event->button() == Qt::LeftButton)) ||
+                      (gesture_ == Gesture::Overview && event->button() == Qt::LeftButton);
+    if (!ends) {
+        if (gesture_ == Gesture::None) CPlot2DCtrl::mouseReleaseEvent(event);
+        return;
+    }
+    EndGesture();
+    event->accept();
+}
+
+void CCoordinateDataCtrl::wheelEvent(QWheelEvent* event) {
+    const int angle = event->angleDelta().y();
+    Layout();
+    if (!CanNavigate() || angle == 0 || !layout_.hasData || layout_.picture.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    // Another change since the last turn (a command, a drag), or a pause, starts a new step.
+    const bool newStep = !wheelClock_.isValid() || wheelClock_.elapsed() > kWheelBurstMs ||
+                         !(wheelWindow_ == Model().RenderWindow());
+    const QPointF at = ClampToPicture(event->position());
+    if (Model().WheelZoom(PixelToData(at), angle / 120.0, newStep)) Navigated();
+    wheelWindow_ = Model().RenderWindow();
+    wheelClock_.start();
+    event->accept();
+}
+
+void CCoordinateDataCtrl::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space) {
+        if (!event->isAutoRepeat()) {
+            spaceHeld_ = true;
+            if (gesture_ == Gesture::None) setCursor(Qt::OpenHandCursor);
+        }
+        event->accept();
+        return;
+    }
+    QPointF step;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            step = {-1, 0};
+            break;
+        case Qt::Key_Right:
+            step = {1, 0};
+            break;
+        case Qt::Key_Up:
+            step = {0, -1};
+            break;
+        case Qt::Key_Down:
+            step = {0, 1};
+            break;
+        default:
+            CPlot2DCtrl::keyPressEvent(event);
+            return;
+    }
+    Layout();
+    if (!CanNavigate() || layout_.picture.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    // A key held down repeats: one step for all of it.
+    const bool newStep = !event->isAutoRepeat() || !(keyWindow_ == Model().RenderWindow());
+    const QRectF& picture = layout_.picture;
+    if (Model().Pan(step.x() * picture.width() / 10, step.y() * picture.height() / 10,
+                    ToPixelRect(picture), newStep))
+        Navigated();
+    keyWindow_ = Model().RenderWindow();
+    event->accept();
+}
+
+void CCoordinateDataCtrl::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        spaceHeld_ = false;
+        if (gesture_ == Gesture::None) unsetCursor();
+        event->accept();
+        return;
+    }
+    CPlot2DCtrl::keyReleaseEvent(event);
+}
+
+void CCoordinateDataCtrl::focusOutEvent(QFocusEvent* event) {
+    spaceHeld_ = false;
+    EndGesture();
+    CPlot2DCtrl::focusOutEvent(event);
 }
 
 // --- Tools ---

@@ -2,7 +2,13 @@
 // zoom tool, the line tool, the overlays the plot owns (mask and paths) and "&Export...".
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointF>
+#include <QRectF>
+
+#include <functional>
+
+#include "app/DocTemplate.h"
 
 #include "display/qt/Plot2DCtrl.h"
 #include "geometry/Mask.h"
@@ -19,6 +25,12 @@ namespace orvane {
 //   pathsChanged (124) and maskChanged (130): an overlay tool changed the paths or the mask.
 // Tools (PlotTool): the zoom rectangle, the display limits (surfaces), the line, and the overlay
 // tools, which a subclass handles in OverlayToolReleased.
+//
+// Beside the tools, a zoomed plot is navigated as in every image program: the wheel zooms about
+// the cursor, a drag with the middle button (or with the left one while Space is held) pans,
+// the arrow keys pan by a tenth of the picture, and a click or drag in the overview centres the
+// window there. Each gesture is one step of the previous properties, as a zoom command is: a
+// drag, a burst of wheel turns (no pause longer than kWheelBurstMs), a key held down.
 class CCoordinateDataCtrl : public CPlot2DCtrl {
     Q_OBJECT
 public:
@@ -58,10 +70,15 @@ public:
     void MaskEdited();
     void PathsEdited();
 
-    // "&Export...": a new document titled "export" holding a full copy of the data, then its
-    // "Save As". False without data or application, or when the save did not happen (the
-    // document stays open).
+    // "&Export...": asks for the file first (the save dialog of a document of the data's kind,
+    // proposing "export"); Cancel leaves nothing behind. Then a new document titled "export"
+    // holding a full copy of the data is shown and saved there. False without data or
+    // application, on Cancel, or when the save did not happen (the document stays open,
+    // modified).
     virtual bool Export() = 0;
+
+    // A pause of the wheel longer than this starts a new step.
+    static constexpr int kWheelBurstMs = 600;
 
     QAction* ZoomOut50Action() const { return zoom50_; }
     QAction* ZoomIn150Action() const { return zoom150_; }
@@ -94,6 +111,16 @@ protected:
     // A client point in intrinsic coordinates (data units divided by the interpretation
     // scales).
     XYPoint ToIntrinsic(QPointF client) const;
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // Export for a document of `kind`: `copy` fills the new document with the data.
+    bool ExportAs(DocumentKind kind, const std::function<void(CDocument&)>& copy);
     virtual const ICoordinateData* Data() const = 0;
 
     QAction* zoom50_;
@@ -104,6 +131,22 @@ protected:
     QAction* export_;
 
 private:
+    enum class Gesture { None, Pan, Overview };
+    bool CanNavigate() const { return HasData() && Model().zoomable; }
+    // After a navigation step changed the window.
+    void Navigated();
+    void EndGesture();
+
+    Gesture gesture_ = Gesture::None;
+    QPointF gestureStart_;
+    DisplayWindow gestureWindow_;  // the window when the gesture started
+    QRectF gestureArea_;           // the picture (pan) or the overview's thumbnail, then
+    bool gestureStepTaken_ = false;
+    bool spaceHeld_ = false;
+    QElapsedTimer wheelClock_;
+    DisplayWindow wheelWindow_;  // what the last wheel step left
+    DisplayWindow keyWindow_;    // what the last arrow-key step left
+
     CMask mask_;
     CPathList paths_;
     bool maskOverlay_ = false;

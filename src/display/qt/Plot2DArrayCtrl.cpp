@@ -12,7 +12,6 @@
 namespace orvane {
 
 C2DArrayCtrl::C2DArrayCtrl(QWidget* parent) : CPlot2DCtrl(parent) {
-    model_.windowTextColor = FromQColor(palette().color(QPalette::WindowText));
     copyValues_ = MakeAction(tr("&Copy Values"), tr("Copy the values to the clipboard"));
     connect(copyValues_, &QAction::triggered, this, [this] { CopyValues(); });
 }

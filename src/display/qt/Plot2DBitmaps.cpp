@@ -124,7 +124,8 @@ void Plot2DBitmaps::Update(const SurfacePlotModel& model, const IMask* mask, boo
                           surface->HeightUnits().intrinsicScale,
                           surface->HeightUnits().interpretScale,
                           model.zMin,
-                          model.zMax};
+                          model.zMax,
+                          model.robustRange ? 1.0 : 0.0};
         AddTransform(common.numbers, surface->Transform());
         AddStats(common.numbers, surface->GetStats());
     }

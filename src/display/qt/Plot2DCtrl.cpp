@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QToolTip>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "app/UiRequests.h"
@@ -20,12 +21,22 @@
 #include "display/qt/PlotGraphic.h"
 #include "display/qt/QtConvert.h"
 #include "filetypes/BMPFile.h"
+#include "filetypes/FileBytes.h"
+#include "filetypes/FileService.h"
+#include "platform/SafeFile.h"
 #include "platform/Settings.h"
 
 namespace orvane {
 namespace {
 
-constexpr char kRenderedImageFilter[] = "Image Files (*.bmp)|*.bmp||";
+constexpr char kRenderedImageFilter[] = "Image Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png||";
+
+bool IsPngPath(const std::string& path) {
+    std::string extension = ExtensionOf(path);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == "png";
+}
 // Printers: a colour device unless it prints in grey.
 constexpr int kColourPrinter = 1 << 24;
 
@@ -417,6 +428,15 @@ bool CPlot2DCtrl::SaveRenderedImage() {
 bool CPlot2DCtrl::SaveRenderedImage(const std::string& path) {
     if (!HasData()) return false;
     UpdateBitmaps();
+    if (IsPngPath(path)) {
+        const QImage picture = bitmaps_.Picture().convertToFormat(QImage::Format_RGB888);
+        const bool saved =
+            !picture.isNull() && ReplaceFileSafely(path, [&](const std::string& temporary) {
+                return picture.save(ToQString(temporary), "PNG");
+            });
+        if (!saved) ShowCantSave(path);
+        return saved;
+    }
     Image image;
     if (!ToImage(bitmaps_.Picture(), image)) return false;
     return WriteImageToBmp(image, path);

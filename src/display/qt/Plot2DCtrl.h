@@ -79,9 +79,10 @@ public:
     // "Copy &Graphic": the plot as SVG ("Plot Graphic") and image on the clipboard.
     bool CopyGraphic();
     std::unique_ptr<QMimeData> GraphicMimeData();
-    // "Save &Rendered Image...": asks for a file ("Image Files (*.bmp)|*.bmp||") and writes the
-    // render bitmap, at render resolution, as a 24-bit BMP. False on cancel or failure (the
-    // file service has shown its message).
+    // "Save &Rendered Image...": asks for a file ("Image Files (*.bmp)|*.bmp|PNG Files
+    // (*.png)|*.png||", BMP first and the default extension) and writes the render bitmap, at
+    // render resolution: as PNG when the name ends in ".png" (any case), else as a 24-bit BMP.
+    // False on cancel or failure ("Can't save %s" or the file service's message was shown).
     bool SaveRenderedImage();
     bool SaveRenderedImage(const std::string& path);
     // Choosing a tool's command again returns to tool 0.
@@ -174,11 +175,12 @@ protected:
     QAction* maxLimit_;      // "Set Ma&x Display Limit" (tool 1), checked while in use
     QAction* minLimit_;      // "Set M&in Display Limit" (tool 2)
 
+    // The cursor overlay: EraseCursorOverlay, DrawCursorOverlay, MoveCursorOverlay.
+    void EraseCursorOverlay();
+
 private:
     void EnsureBacking();
     void InvalidateBacking();
-    // The cursor overlay: EraseCursorOverlay, DrawCursorOverlay, MoveCursorOverlay.
-    void EraseCursorOverlay();
     void MoveCursorOverlay(QPointF at);
     void ShowIdleStatus();
     void UpdateStatusText(QPointF at);

@@ -11,9 +11,7 @@
 
 namespace orvane {
 
-C2DImageCtrl::C2DImageCtrl(QWidget* parent) : CCoordinateDataCtrl(parent) {
-    model_.windowTextColor = FromQColor(palette().color(QPalette::WindowText));
-}
+C2DImageCtrl::C2DImageCtrl(QWidget* parent) : CCoordinateDataCtrl(parent) {}
 
 C2DImageCtrl::~C2DImageCtrl() = default;
 
@@ -54,16 +52,11 @@ void C2DImageCtrl::AddCommands(QMenu& menu) {
 }
 
 bool C2DImageCtrl::Export() {
-    COrvaneApp* app = COrvaneApp::Instance();
-    Image* image = model_.GetImage();
-    if (!app || !image) return false;
-    auto* doc = dynamic_cast<CImageDoc*>(app->CreateDocument(DocumentKind::Image, "export"));
-    if (!doc) return false;
-    doc->GetImage() = *image;
-    // Unsaved until its Save As succeeds, so that closing it asks first.
-    doc->SetModifiedFlag(true);
-    doc->UpdateAllViews(nullptr, kHintEverything);
-    return doc->DoSave("");
+    const Image* image = model_.GetImage();
+    if (!image) return false;
+    return ExportAs(DocumentKind::Image, [image](CDocument& doc) {
+        if (auto* imageDoc = dynamic_cast<CImageDoc*>(&doc)) imageDoc->GetImage() = *image;
+    });
 }
 
 }  // namespace orvane

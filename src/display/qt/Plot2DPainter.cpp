@@ -2,15 +2,14 @@
 #include "display/qt/Plot2DPainter.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPalette>
 #include <algorithm>
 #include <cmath>
 
 #include "display/qt/Plot2DBitmaps.h"
 #include "display/qt/Plot2DOverlays.h"
+#include "display/qt/PlotColors.h"
 #include "display/qt/QtConvert.h"
 #include "display/qt/RulerPainter.h"
 
@@ -56,11 +55,10 @@ struct Style {
 Style StyleOf(const PlotModel& model, const Plot2DPaintOptions& options) {
     Style style;
     style.font = ToQFont(model.font);
-    style.text = ToQColor(model.font.color);
-    style.title = options.titleColor ? *options.titleColor
-                                     : QGuiApplication::palette().color(QPalette::Highlight);
     style.frame = options.frameStyle ? *options.frameStyle : PlotFrameStyle::FromPalette(true);
     style.frame.draw3d = model.draw3d;
+    style.text = options.textColor ? *options.textColor : PlotTextColor(model, style.frame);
+    style.title = options.titleColor ? *options.titleColor : PlotTitleColor(style.frame);
     return style;
 }
 

@@ -27,10 +27,12 @@ struct Plot2DPaintOptions {
     // paint alone, so the kept ones stay in the plot's own mode.
     bool printing = false;
     int printerColours = 1 << 24;
-    // The frame's and the title's colours; unset, the application palette's (the window colour,
-    // the button face and shadow, the highlight colour). The frame's draw3d is the model's.
+    // The frame's, the title's and the texts' colours; unset, the application palette's (the
+    // base colour, the button face and shadow, PlotTitleColor, and PlotTextColor: the plot's own
+    // text colour or the look's). The frame's draw3d is the model's.
     std::optional<PlotFrameStyle> frameStyle;
     std::optional<QColor> titleColor;
+    std::optional<QColor> textColor;
     // The bitmaps kept between repaints by the widget; a paint renders them only when the model
     // shows something new (Plot2DBitmaps::Update). Without them every paint renders its own.
     Plot2DBitmaps* bitmaps = nullptr;

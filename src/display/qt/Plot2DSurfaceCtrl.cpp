@@ -2,6 +2,7 @@
 #include "display/qt/Plot2DSurfaceCtrl.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <cmath>
 
@@ -14,9 +15,20 @@
 namespace orvane {
 
 C2DSurfaceCtrl::C2DSurfaceCtrl(QWidget* parent) : CCoordinateDataCtrl(parent) {
-    model_.windowTextColor = FromQColor(palette().color(QPalette::WindowText));
     modifyPixel_ = MakeAction(tr("Modify Pixel &Value..."), tr("Change the height of a pixel"));
     connect(modifyPixel_, &QAction::triggered, this, [this] { ModifyPixelValue(); });
+    fullRange_ =
+        MakeAction(tr("&Full Range"), tr("Colour scale from the lowest to the highest height"));
+    robustRange_ =
+        MakeAction(tr("R&obust Range"),
+                   tr("Colour scale from the 0.1st to the 99.9th percentile of the heights"));
+    auto* ranges = new QActionGroup(this);
+    for (QAction* range : {fullRange_, robustRange_}) {
+        range->setCheckable(true);
+        ranges->addAction(range);
+    }
+    connect(fullRange_, &QAction::triggered, this, [this] { SetRobustRange(false); });
+    connect(robustRange_, &QAction::triggered, this, [this] { SetRobustRange(true); });
 }
 
 C2DSurfaceCtrl::~C2DSurfaceCtrl() = default;
@@ -55,7 +67,28 @@ bool C2DSurfaceCtrl::LimitToolReleased(XYPoint point) {
     return model_.ApplyLimitTool(point);
 }
 
+bool C2DSurfaceCtrl::SetRobustRange(bool robust) {
+    if (!model_.SetRobustRange(robust)) return false;
+    Relayout();
+    return true;
+}
+
+bool C2DSurfaceCtrl::OverColorBar(QPointF client) {
+    const Plot2DLayout& layout = Layout();
+    if (!HasData() || layout.colorBar.isEmpty()) return false;
+    // The extremes written above and below the bar belong to it too.
+    const QRectF bar = layout.colorBar.united(layout.zRuler);
+    return bar.adjusted(-3, -24, 3, 24).contains(client);
+}
+
 void C2DSurfaceCtrl::AddCommands(QMenu& menu) {
+    if (OverColorBar(LastClick())) {
+        fullRange_->setChecked(!model_.robustRange);
+        robustRange_->setChecked(model_.robustRange);
+        menu.addAction(fullRange_);
+        menu.addAction(robustRange_);
+        menu.addSeparator();
+    }
     modifyPixel_->setEnabled(CanModifyPixel());
     menu.addAction(modifyPixel_);
     AddZoomMenu(menu);
@@ -95,16 +128,12 @@ bool C2DSurfaceCtrl::ModifyPixelValue(std::optional<double> displayValue) {
 }
 
 bool C2DSurfaceCtrl::Export() {
-    COrvaneApp* app = COrvaneApp::Instance();
-    Surface* surface = model_.GetSurface();
-    if (!app || !surface) return false;
-    auto* doc = dynamic_cast<CSurfaceDoc*>(app->CreateDocument(DocumentKind::Surface, "export"));
-    if (!doc) return false;
-    doc->GetSurface() = *surface;
-    // Unsaved until its Save As succeeds, so that closing it asks first.
-    doc->SetModifiedFlag(true);
-    doc->UpdateAllViews(nullptr, kHintEverything);
-    return doc->DoSave("");
+    const Surface* surface = model_.GetSurface();
+    if (!surface) return false;
+    return ExportAs(DocumentKind::Surface, [surface](CDocument& doc) {
+        if (auto* surfaceDoc = dynamic_cast<CSurfaceDoc*>(&doc))
+            surfaceDoc->GetSurface() = *surface;
+    });
 }
 
 }  // namespace orvane

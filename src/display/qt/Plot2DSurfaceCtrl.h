@@ -40,7 +40,16 @@ public:
     // A new surface document "export" with a copy of the surface, then its "Save As".
     bool Export() override;
 
+    // The colour bar's "&Full Range" and "R&obust Range": the Z limits become the full data
+    // range or the robust range (SurfacePlotModel::SetRobustRange). False when nothing changed.
+    bool SetRobustRange(bool robust);
+    // Whether a client point lies on the colour bar or its ruler, where the context menu offers
+    // the two ranges.
+    bool OverColorBar(QPointF client);
+
     QAction* ModifyPixelAction() const { return modifyPixel_; }
+    QAction* FullRangeAction() const { return fullRange_; }
+    QAction* RobustRangeAction() const { return robustRange_; }
 
 protected:
     Plot2DLayout PaintPlot(QPainter& painter, const QRectF& client,
@@ -54,6 +63,8 @@ protected:
 private:
     SurfacePlotModel model_;
     QAction* modifyPixel_;
+    QAction* fullRange_;
+    QAction* robustRange_;
 };
 
 }  // namespace orvane

@@ -34,6 +34,11 @@ PlotFrameStyle PlotFrameStyle::FromPalette(bool draw3d) {
     return style;
 }
 
+std::pair<QColor, QColor> PlotBackgroundShades(const PlotFrameStyle& style) {
+    if (!style.draw3d) return {style.background, style.background};
+    return {Lightened(style.background, 0.05), Lightened(style.background, -0.05)};
+}
+
 QRectF DrawPlotFrame(QPainter& painter, const QRectF& client, const PlotFrameStyle& style,
                      bool printing) {
     painter.save();

@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <utility>
+
 class QPainter;
 
 namespace orvane {
@@ -22,6 +24,11 @@ struct PlotFrameStyle {
     // The colours of the application's palette.
     static PlotFrameStyle FromPalette(bool draw3d);
 };
+
+// The lightest and the darkest shade of the plot area's background: the background colour
+// lightened and darkened by the 3D effects' shading, or twice the background colour without
+// them. Texts in the plot area must be readable on both.
+std::pair<QColor, QColor> PlotBackgroundShades(const PlotFrameStyle& style);
 
 // Paints the frame of a plot over `client` and returns the plot area: the client less the
 // shadow width at the right and bottom (with 3D effects), inset by the corner radius. When

@@ -93,10 +93,31 @@ PlotPropertiesDialog::PlotPropertiesDialog(SurfacePlotModel& plot, QWidget* pare
         y_ = BuildAxisPage("Y-Axis", w.yMin, w.yMax,
                            w.yMin == plot.extent.yMin && w.yMax == plot.extent.yMax, plot.yUnit);
     }
-    const ShownLimits z = ZLimitsShown(plot.zMin, plot.zMax, plot.dataMin, plot.dataMax);
+    const ShownLimits z =
+        ZLimitsShown(plot.zMin, plot.zMax, plot.AutoscaleMin(), plot.AutoscaleMax());
     z_ = BuildAxisPage("Z-Axis", z.low, z.high, z.autoscale, plot.zUnit);
+    BuildRobustRange(plot);
     BuildPaletteControls(z_, plot.paletteMode, plot.falseColor, plot.drawColorBarStats);
     BuildStatistics(plot.StatisticsPageText());
+}
+
+void PlotPropertiesDialog::BuildRobustRange(const SurfacePlotModel& plot) {
+    auto* layout = static_cast<QVBoxLayout*>(z_.page->layout());
+    robust_ = new QCheckBox(kRobustRangeBoxText, z_.page);
+    robust_->setToolTip(
+        "Autoscale from the 0.1st to the 99.9th percentile of the heights; "
+        "heights beyond the limits take the end colours");
+    robust_->setChecked(plot.robustRange);
+    AddIndented(layout, robust_);
+    layout->insertItem(layout->indexOf(z_.autoscale) + 1, layout->takeAt(layout->count() - 1));
+    // While "Autoscale" is set, the limits shown are the range the choice gives.
+    const double full[2] = {plot.dataMin, plot.dataMax};
+    const double robust[2] = {plot.robustMin, plot.robustMax};
+    connect(robust_, &QCheckBox::toggled, this, [this, full, robust](bool on) {
+        if (!z_.autoscale->isChecked()) return;
+        z_.low->SetValue(on ? robust[0] : full[0]);
+        z_.high->SetValue(on ? robust[1] : full[1]);
+    });
 }
 
 PlotPropertiesDialog::PlotPropertiesDialog(ImagePlotModel& plot, QWidget* parent)
@@ -377,6 +398,7 @@ void PlotPropertiesDialog::Apply() {
     if (kind_ == Kind::Surface) {
         auto& surface = static_cast<SurfacePlotModel&>(plot_);
         if (titleBar_->isChecked()) surface.drawTitleStats = titleStats_->isChecked();
+        surface.robustRange = robust_->isChecked();
         takeAxis(z_, surface.zMin, surface.zMax, surface.zUnit);
         surface.paletteMode = SelectedPalette();
         if (surface.paletteMode == PaletteMode::Custom) surface.falseColor = working_;

@@ -9,6 +9,9 @@
 // range, limits entered the wrong way round are swapped, "Statistics" is taken only while
 // "Title Bar" is set, the gradient of "Customize..." only when the palette is "Custom", and the
 // number formats are updated. The caller rebuilds and repaints. Cancel changes nothing.
+//
+// The surface plot's Z-Axis page has the robust range (SurfacePlotModel::robustRange) under
+// "Autoscale": with "Autoscale" set, OK gives the limits of the range chosen.
 #pragma once
 
 #include <QDialog>
@@ -28,6 +31,9 @@ namespace orvane {
 class NumberEdit;
 class PalettePreviewStrip;
 
+// The text of the Z-Axis page's robust-range box.
+inline constexpr char kRobustRangeBoxText[] = "Robust Range (0.1 % to 99.9 %)";
+
 class PlotPropertiesDialog : public QDialog {
     Q_OBJECT
 public:
@@ -43,6 +49,8 @@ public:
     void CustomizePalette();
     // The palette preview strip of the Z-Axis page (nullptr without that page).
     const PalettePreviewStrip* PreviewStrip() const { return preview_; }
+    // The robust-range box of a surface plot's Z-Axis page (nullptr for other plots).
+    QCheckBox* RobustRangeBox() const { return robust_; }
     QTabWidget* Pages() const { return tabs_; }
 
 private:
@@ -62,6 +70,7 @@ private:
     void BuildPaletteControls(AxisPage& page, PaletteMode mode, const CFalseColor& falseColor,
                               bool confidence);
     void BuildStatistics(const StatisticsPageTexts& texts);
+    void BuildRobustRange(const SurfacePlotModel& plot);
     // The first limit field (of a page without "Autoscale") that does not hold a number.
     NumberEdit* FirstBadNumber() const;
     void Apply();
@@ -90,6 +99,7 @@ private:
     PalettePreviewStrip* preview_ = nullptr;
     QPushButton* customize_ = nullptr;
     QCheckBox* confidence_ = nullptr;
+    QCheckBox* robust_ = nullptr;
     CFalseColor working_;
 };
 

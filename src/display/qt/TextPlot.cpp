@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/qt/PlotColors.h"
 #include "display/qt/PlotGraphic.h"
 #include "display/qt/QtConvert.h"
 #include "platform/Clipboard.h"
@@ -113,7 +114,6 @@ qreal TextPlotHeightForWidth(qreal width, const QString& title, const QString& t
 // --- CTextPlot ---
 
 CTextPlot::CTextPlot(QWidget* parent) : QWidget(parent) {
-    model_.windowTextColor = FromQColor(palette().color(QPalette::WindowText));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
     const auto makeAction = [this](const QString& text, const QString& tip, auto slot) {
@@ -151,8 +151,8 @@ TextPlotStyle CTextPlot::Style() const {
     TextPlotStyle style;
     style.frame = PlotFrameStyle::FromPalette(model_.draw3d);
     style.font = ToQFont(model_.font);
-    style.titleColor = palette().color(QPalette::Highlight);
-    style.textColor = ToQColor(model_.font.color);
+    style.titleColor = PlotTitleColor(style.frame);
+    style.textColor = PlotTextColor(model_, style.frame);
     style.drawTitle = model_.drawTitle;
     return style;
 }

@@ -31,8 +31,8 @@ namespace orvane {
 struct TextPlotStyle {
     PlotFrameStyle frame;
     QFont font;         // the plot font; the title is drawn bold at 1.2 times its size
-    QColor titleColor;  // the highlight colour of the palette by default
-    QColor textColor;
+    QColor titleColor;  // PlotTitleColor by default
+    QColor textColor;   // PlotTextColor by default
     bool drawTitle = true;
 };
 

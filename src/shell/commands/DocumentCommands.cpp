@@ -353,7 +353,6 @@ CommandList ImageDocCommands(CImageDoc& doc, QWidget* parentWidget) {
     QPointer<QWidget> parent(parentWidget);
     Table t(true);
     const QString menu = QStringLiteral("&Image");
-    auto data = [&doc] { return HasPixels(doc); };
     AddEditCommands(t, doc, parent);
     AddCoordinateCommands(
         t, doc, parent, menu,

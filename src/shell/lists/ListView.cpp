@@ -1,6 +1,7 @@
 // The list text view: the text shown byte for byte, edits handed to the document.
 #include "shell/lists/ListView.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
@@ -13,6 +14,7 @@
 #include "app/Application.h"
 #include "app/ImageListDoc.h"
 #include "app/ListDoc.h"
+#include "display/Contrast.h"
 #include "display/qt/QtConvert.h"
 
 namespace orvane {
@@ -131,15 +133,26 @@ std::string Encode(const QString& text, bool latin1, const std::string& lineBrea
     return bytes;
 }
 
-// Comments ("//" lines) and quoted text stand out from the entries.
+// Comments ("//" lines) and quoted text stand out from the entries: green and dark red, made
+// lighter on the dark ground of a dark look so that they stay readable, and again whenever the
+// view's palette changes.
 class ListHighlighter : public QSyntaxHighlighter {
 public:
-    explicit ListHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
-        comment_.setForeground(QColor(0, 128, 0));
-        quoted_.setForeground(QColor(163, 21, 21));
+    ListHighlighter(QTextDocument* document, QWidget* view)
+        : QSyntaxHighlighter(document), view_(view) {
+        TakeColours();
+        view_->installEventFilter(this);
     }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view_ && event->type() == QEvent::PaletteChange) {
+            TakeColours();
+            rehighlight();
+        }
+        return QSyntaxHighlighter::eventFilter(watched, event);
+    }
+
     void highlightBlock(const QString& text) override {
         const QString trimmed = text.trimmed();
         if (trimmed.startsWith(QLatin1String("//"))) {
@@ -155,6 +168,13 @@ protected:
     }
 
 private:
+    void TakeColours() {
+        const ColorValue ground = FromQColor(view_->palette().color(QPalette::Base));
+        comment_.setForeground(ToQColor(ReadableColor(MakeColor(0, 128, 0), {ground})));
+        quoted_.setForeground(ToQColor(ReadableColor(MakeColor(163, 21, 21), {ground})));
+    }
+
+    QWidget* view_;
     QTextCharFormat comment_;
     QTextCharFormat quoted_;
 };
@@ -164,7 +184,7 @@ private:
 CListView::CListView(CListDoc& doc, QWidget* parent)
     : QPlainTextEdit(parent), doc_(doc), imageList_(dynamic_cast<CImageListDoc*>(&doc)) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
-    new ListHighlighter(document());
+    new ListHighlighter(document(), this);
     if (imageList_) {
         reloadTimer_ = new QTimer(this);
         reloadTimer_->setSingleShot(true);
@@ -184,10 +204,9 @@ CListView::~CListView() {
 
 void CListView::ApplyFont() {
     if (const COrvaneApp* app = COrvaneApp::Instance()) {
+        // The display font's face; its colour is not the user's choice, and the text takes the
+        // look's, readable on the look's ground.
         setFont(ToQFont(app->Font()));
-        QPalette p = palette();
-        p.setColor(QPalette::Text, ToQColor(app->Font().color));
-        setPalette(p);
     }
 }
 

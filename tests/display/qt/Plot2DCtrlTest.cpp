@@ -10,11 +10,14 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QToolTip>
+#include <QWheelEvent>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,6 +28,7 @@
 #include "display/qt/Plot2DArrayCtrl.h"
 #include "display/qt/Plot2DImageCtrl.h"
 #include "display/qt/Plot2DSurfaceCtrl.h"
+#include "display/qt/QtConvert.h"
 #include "filetypes/BMPFile.h"
 #include "geometry/MaskCircle.h"
 #include "support/TestSupport.h"
@@ -380,7 +384,10 @@ TEST_F(SurfacePlotWidget, SavedRenderedImageReadsBackAtRenderResolution) {
     f.dialogs.savePaths = {path};
     ASSERT_TRUE(plot.SaveRenderedImage());
     ASSERT_EQ(f.dialogs.saveRequests.size(), 1u);
-    EXPECT_EQ(f.dialogs.saveRequests[0].filter, "Image Files (*.bmp)|*.bmp||");
+    EXPECT_EQ(f.dialogs.saveRequests[0].filter,
+              "Image Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png||");
+    EXPECT_EQ(f.dialogs.saveRequests[0].filterIndex, 1);  // BMP stays the default
+    EXPECT_EQ(f.dialogs.saveRequests[0].defaultExtension, ".bmp");
 
     Image back;
     BMPFile bmp;
@@ -401,6 +408,181 @@ TEST_F(SurfacePlotWidget, SavedRenderedImageReadsBackAtRenderResolution) {
     // Cancelled: no file.
     EXPECT_FALSE(plot.SaveRenderedImage());
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"render.bmp"});
+}
+
+TEST_F(SurfacePlotWidget, SavedRenderedImageIsAPngWhenItsNameSaysSo) {
+    test::AppFixture f;
+    test::TempDir dir;
+    f.dialogs.savePaths = {dir.File("render.png"), dir.File("other.PNG"),
+                           dir.File("missing/render.png")};
+    ASSERT_TRUE(plot.SaveRenderedImage());
+    ASSERT_TRUE(plot.SaveRenderedImage());
+    const QImage& picture = plot.Bitmaps().Picture();
+    for (const char* name : {"render.png", "other.PNG"}) {
+        const std::string bytes = test::ReadFileBytes(dir.File(name));
+        EXPECT_EQ(bytes.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << name;
+        QImage back;
+        ASSERT_TRUE(back.load(QString::fromStdString(dir.File(name)), "PNG")) << name;
+        ASSERT_EQ(back.size(), QSize(256, 128));
+        for (const QPoint p : {QPoint(0, 0), QPoint(100, 20), QPoint(255, 127)})
+            EXPECT_EQ(back.pixel(p) & 0xFFFFFF, picture.pixel(p) & 0xFFFFFF) << name;
+    }
+    // A folder that is not there: the message, and no file.
+    EXPECT_FALSE(plot.SaveRenderedImage());
+    EXPECT_EQ(f.messages.Last(), "Can't save " + dir.File("missing/render.png"));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"other.PNG", "render.png"}));
+}
+
+// --- Navigating a zoomed plot with the wheel, a pan drag, the arrow keys and the overview ---
+
+void Wheel(QWidget& w, QPoint at, int angle) {
+    QWheelEvent event(QPointF(at), w.mapToGlobal(QPointF(at)), QPoint(), QPoint(0, angle),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&w, &event);
+}
+
+void Key(QWidget& w, int key, bool autoRepeat = false, QEvent::Type type = QEvent::KeyPress) {
+    QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(&w, &event);
+}
+
+void ExpectWindowNear(const DisplayWindow& actual, const DisplayWindow& expected, double within,
+                      const char* what) {
+    EXPECT_NEAR(actual.xMin, expected.xMin, within) << what;
+    EXPECT_NEAR(actual.xMax, expected.xMax, within) << what;
+    EXPECT_NEAR(actual.yMin, expected.yMin, within) << what;
+    EXPECT_NEAR(actual.yMax, expected.yMax, within) << what;
+}
+
+TEST_F(SurfacePlotWidget, TheWheelZoomsAboutTheCursorAndABurstIsOneStep) {
+    const DisplayWindow full = plot.Model().RenderWindow();
+    const QPoint p = AtPixel(15, 30);
+    const XYPoint under = DataAt(plot, p, full);
+    for (int i = 0; i < 3; ++i) Wheel(plot, p, 120);
+    const DisplayWindow w = plot.Model().RenderWindow();
+    EXPECT_NEAR(w.Width(), full.Width() / std::pow(kWheelZoomStep, 3), 1e-6);
+    // The point under the cursor is still under it, within a pixel.
+    const XYPoint now = DataAt(plot, p, w);
+    const double pixel = w.Width() / plot.Layout().picture.width();
+    EXPECT_NEAR(now.x, under.x, 1.5 * pixel);
+    EXPECT_NEAR(now.y, under.y, 1.5 * pixel);
+    // One step: "&Restore" goes back to before the first turn.
+    plot.RestoreProperties();
+    ExpectWindowNear(plot.Model().RenderWindow(), full, 1e-6, "restored");
+
+    // A pause starts a new step.
+    plot.RestoreProperties();  // the three turns again
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(CCoordinateDataCtrl::kWheelBurstMs + 100));
+    Wheel(plot, p, -120);
+    plot.RestoreProperties();
+    ExpectWindowNear(plot.Model().RenderWindow(), w, 1e-6, "after the pause");
+    // Turning out stops at the whole extent; the wheel is not the scroll area's then.
+    for (int i = 0; i < 10; ++i) Wheel(plot, p, -120);
+    EXPECT_EQ(plot.Model().RenderWindow(), full);
+}
+
+TEST_F(SurfacePlotWidget, MiddleDragAndSpaceDragPanAsOneStepAndTheZoomToolStays) {
+    ASSERT_TRUE(plot.ZoomIn200());
+    const DisplayWindow zoomed = plot.Model().RenderWindow();
+    const QRectF picture = plot.Layout().picture;
+    const QPoint from = picture.center().toPoint();
+    const QPoint to = from + QPoint(40, -30);
+    test::SendMouse(&plot, QEvent::MouseButtonPress, from, Qt::MiddleButton, Qt::MiddleButton);
+    for (QPoint p : {from + QPoint(10, -5), from + QPoint(25, -20), to})
+        test::SendMouse(&plot, QEvent::MouseMove, p, Qt::NoButton, Qt::MiddleButton);
+    test::SendMouse(&plot, QEvent::MouseButtonRelease, to, Qt::MiddleButton, Qt::NoButton);
+    // The content follows the cursor: the window moves the other way.
+    const double sx = zoomed.Width() / picture.width(), sy = zoomed.Height() / picture.height();
+    const DisplayWindow panned{zoomed.xMin - 40 * sx, zoomed.xMax - 40 * sx, zoomed.yMin - 30 * sy,
+                               zoomed.yMax - 30 * sy};
+    ExpectWindowNear(plot.Model().RenderWindow(), panned, 1e-6, "middle drag");
+    plot.RestoreProperties();
+    ExpectWindowNear(plot.Model().RenderWindow(), zoomed, 1e-3, "restored");
+
+    // Space held: the left button pans instead of zooming.
+    plot.setFocus();
+    Key(plot, Qt::Key_Space);
+    test::Drag(&plot, from, {to});
+    ExpectWindowNear(plot.Model().RenderWindow(), panned, 1e-3, "space drag");
+    Key(plot, Qt::Key_Space, true);  // the key repeats while held
+    Key(plot, Qt::Key_Space, false, QEvent::KeyRelease);
+    // Released: a left drag zooms again.
+    test::Drag(&plot, from, {from + QPoint(60, 40)});
+    EXPECT_LT(plot.Model().RenderWindow().Width(), zoomed.Width() / 2);
+}
+
+TEST_F(SurfacePlotWidget, ArrowKeysPanByATenthOfThePictureAndAHeldKeyIsOneStep) {
+    plot.setFocus();
+    // Not zoomed: nothing to pan to.
+    Key(plot, Qt::Key_Right);
+    EXPECT_EQ(plot.Model().RenderWindow(), (DisplayWindow{0, 60000, 0, 30000}));
+    ASSERT_TRUE(plot.ZoomIn200());
+    const DisplayWindow zoomed = plot.Model().RenderWindow();
+    Key(plot, Qt::Key_Right);
+    Key(plot, Qt::Key_Right, true);
+    Key(plot, Qt::Key_Right, true);
+    EXPECT_NEAR(plot.Model().RenderWindow().xMin, zoomed.xMin + 0.3 * zoomed.Width(), 1e-6);
+    Key(plot, Qt::Key_Up);
+    EXPECT_NEAR(plot.Model().RenderWindow().yMin, zoomed.yMin + 0.1 * zoomed.Height(), 1e-6);
+    plot.RestoreProperties();  // the Up press alone
+    EXPECT_NEAR(plot.Model().RenderWindow().yMin, zoomed.yMin, 1e-3);
+    EXPECT_NEAR(plot.Model().RenderWindow().xMin, zoomed.xMin + 0.3 * zoomed.Width(), 1e-3);
+    // Held against the data's edge.
+    for (int i = 0; i < 30; ++i) Key(plot, Qt::Key_Left, i > 0);
+    EXPECT_NEAR(plot.Model().RenderWindow().xMin, 0, 1e-6);
+}
+
+TEST_F(SurfacePlotWidget, ClickingOrDraggingInTheOverviewMovesTheWindow) {
+    ASSERT_TRUE(plot.ZoomToLevel(400));
+    const DisplayWindow zoomed = plot.Model().RenderWindow();
+    const QRectF overview = plot.Layout().overview;
+    ASSERT_FALSE(overview.isEmpty());
+    // A quarter across and three quarters down the thumbnail: the window centred there.
+    const QPoint click(static_cast<int>(overview.left() + overview.width() / 4),
+                       static_cast<int>(overview.top() + 3 * overview.height() / 4));
+    test::Click(&plot, click);
+    const XYPoint centre =
+        OverviewToData(FromQPoint(click), ToPixelRect(overview), plot.Model().extent);
+    const DisplayWindow w = plot.Model().RenderWindow();
+    EXPECT_NEAR((w.xMin + w.xMax) / 2, centre.x, 1e-6);
+    EXPECT_NEAR((w.yMin + w.yMax) / 2, centre.y, 1e-6);
+    EXPECT_NEAR(w.Width(), zoomed.Width(), 1e-6);
+    // A drag to the far corner: held within the data; one step for the drag.
+    test::Drag(
+        &plot, click,
+        {QPoint(static_cast<int>(overview.right()) + 20, static_cast<int>(overview.top()) - 20)});
+    EXPECT_NEAR(plot.Model().RenderWindow().xMax, 60000, 1e-6);
+    EXPECT_NEAR(plot.Model().RenderWindow().yMax, 30000, 1e-6);
+    plot.RestoreProperties();
+    ExpectWindowNear(plot.Model().RenderWindow(), w, 1e-3, "before the drag");
+}
+
+TEST_F(SurfacePlotWidget, TheColourBarMenuChoosesTheFullOrTheRobustRange) {
+    // A spike above the ramp, so that the ranges differ.
+    surface.Set(5, 5, 100);
+    surface.RebuildStats();
+    plot.SetSurface(&surface, kResetLimits);
+    const double full = plot.Model().zMax;
+    const QRectF bar = plot.Layout().colorBar;
+    ASSERT_FALSE(bar.isEmpty());
+    std::unique_ptr<QMenu> menu(plot.CreateContextMenu(bar.center()));
+    QStringList texts = MenuTexts(*menu);
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(texts.mid(1, 2), QStringList({"&Full Range", "R&obust Range"}));
+    EXPECT_TRUE(plot.FullRangeAction()->isChecked());
+    EXPECT_FALSE(plot.RobustRangeAction()->isChecked());
+    plot.RobustRangeAction()->trigger();
+    EXPECT_TRUE(plot.Model().robustRange);
+    EXPECT_LT(plot.Model().zMax, full);
+    EXPECT_EQ(plot.Model().zMax, plot.Model().robustMax);
+    menu.reset(plot.CreateContextMenu(plot.Layout().zRuler.center()));
+    EXPECT_TRUE(plot.RobustRangeAction()->isChecked());
+    plot.FullRangeAction()->trigger();
+    EXPECT_EQ(plot.Model().zMax, full);
+    // Over the picture the menu is the plot's own.
+    menu.reset(plot.CreateContextMenu(plot.Layout().picture.center()));
+    EXPECT_FALSE(MenuTexts(*menu).contains("R&obust Range"));
 }
 
 TEST_F(SurfacePlotWidget, PrintsToAPdfFile) {
@@ -521,12 +703,29 @@ TEST(Plot2DExport, ExportMakesADocumentNamedExportAndSavesIt) {
     EXPECT_EQ(back.GetSize(), surface.GetSize());
     EXPECT_EQ(back.Get(10, 40), surface.Get(10, 40));
     EXPECT_EQ(back.Get(30, 40), InvalidPixelValue);
+}
 
-    // Cancelled: the copy stays open, marked as unsaved.
+TEST(Plot2DExport, CancelledExportLeavesNoDocumentBehind) {
+    test::AppFixture f;
+    Surface surface = test::MakeRampSurface();
+    C2DSurfaceCtrl plot;
+    plot.SetSurface(&surface, kResetBoth);
+    // No path given: the dialog was cancelled.
     ASSERT_FALSE(plot.Export());
-    ASSERT_EQ(f.frames.created.size(), 2u);
-    EXPECT_TRUE(f.frames.created[1]->IsModified());
-    EXPECT_EQ(f.frames.created[1]->PlainTitle(), "export");
+    ASSERT_EQ(f.dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(f.dialogs.saveRequests[0].proposedName, "export");
+    EXPECT_NE(f.dialogs.saveRequests[0].filter.find("*.srf"), std::string::npos);
+    EXPECT_TRUE(f.app.Documents().empty());
+    EXPECT_TRUE(f.frames.shown.empty());
+    EXPECT_EQ(f.frames.closed, f.frames.created);
+
+    Image image;
+    ASSERT_TRUE(image.GetDib().CreateBlank(8, 6, 24));
+    C2DImageCtrl imagePlot;
+    imagePlot.SetImage(&image, kResetBoth);
+    ASSERT_FALSE(imagePlot.Export());
+    EXPECT_NE(f.dialogs.saveRequests.at(1).filter.find("*.eif"), std::string::npos);
+    EXPECT_TRUE(f.app.Documents().empty());
 }
 
 TEST(Plot2DExport, ImageExportCopiesTheImage) {

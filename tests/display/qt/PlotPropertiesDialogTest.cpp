@@ -261,6 +261,49 @@ TEST_F(SurfaceSheet, LimitsAreOrderedAutoscaledOrKeptExactly) {
     }
 }
 
+TEST_F(SurfaceSheet, TheRobustRangeIsChosenOnTheZAxisPage) {
+    // A spike far above the rest, so that the two ranges differ.
+    surface.Set(2, 3, 1000);
+    surface.RebuildStats();
+    plot.SetSurface(&surface, kResetBoth);
+    ASSERT_LT(plot.robustMax, 500);
+    PlotPropertiesDialog sheet(plot);
+    QCheckBox* robust = sheet.RobustRangeBox();
+    ASSERT_NE(robust, nullptr);
+    EXPECT_EQ(robust->text(), kRobustRangeBoxText);
+    EXPECT_TRUE(TabPage(sheet.Pages(), "Z-Axis")->isAncestorOf(robust));
+    EXPECT_FALSE(robust->isChecked());
+    const Axis z = AxisOf(sheet, "Z-Axis");
+    ASSERT_TRUE(z.autoscale->isChecked());
+    EXPECT_EQ(z.high->Value(), 500.0);  // 1000 × 0.5 nm
+    // With "Autoscale" set, the limits shown follow the choice.
+    robust->setChecked(true);
+    EXPECT_EQ(z.low->Value(), plot.robustMin);
+    EXPECT_EQ(z.high->Value(), plot.robustMax);
+    sheet.accept();
+    EXPECT_TRUE(plot.robustRange);
+    EXPECT_EQ(plot.zMax, plot.robustMax);
+    EXPECT_EQ(plot.zMin, plot.robustMin);
+
+    // Explicit limits stay as entered.
+    PlotPropertiesDialog again(plot);
+    EXPECT_TRUE(again.RobustRangeBox()->isChecked());
+    const Axis z2 = AxisOf(again, "Z-Axis");
+    z2.autoscale->setChecked(false);
+    z2.low->setText("1");
+    z2.high->setText("4");
+    again.RobustRangeBox()->setChecked(false);
+    again.accept();
+    EXPECT_FALSE(plot.robustRange);
+    EXPECT_EQ(plot.zMin, 1);
+    EXPECT_EQ(plot.zMax, 4);
+
+    // Other plots have no such box.
+    ArrayPlotModel array;
+    PlotPropertiesDialog arraySheet(array);
+    EXPECT_EQ(arraySheet.RobustRangeBox(), nullptr);
+}
+
 TEST_F(SurfaceSheet, ANumberThatIsNotOneKeepsTheSheetOpenOnItsPage) {
     RecordingMessageSink messages;
     plot.window = {-1, 1, 4, 5};

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <utility>
 
+#include "display/Contrast.h"
+#include "display/qt/PlotColors.h"
 #include "display/qt/QtConvert.h"
 #include "views/zernike/ZernikeFitImage.h"
 
@@ -73,9 +75,8 @@ TextPlotStyle TextStyleOf(const PlotModel& model, const ZernikeFitPaintOptions& 
     style.frame = options.frameStyle ? *options.frameStyle : PlotFrameStyle::FromPalette(true);
     style.frame.draw3d = model.draw3d;
     style.font = ToQFont(model.font);
-    style.titleColor = options.titleColor ? *options.titleColor
-                                          : QGuiApplication::palette().color(QPalette::Highlight);
-    style.textColor = ToQColor(model.font.color);
+    style.titleColor = options.titleColor ? *options.titleColor : PlotTitleColor(style.frame);
+    style.textColor = options.textColor ? *options.textColor : PlotTextColor(model, style.frame);
     style.drawTitle = model.drawTitle;
     return style;
 }
@@ -86,6 +87,7 @@ Plot2DPaintOptions PlotOptionsOf(const ZernikeFitPaintOptions& options, Plot2DBi
     plot.printerColours = options.printerColours;
     plot.frameStyle = options.frameStyle;
     plot.titleColor = options.titleColor;
+    plot.textColor = options.textColor;
     plot.bitmaps = bitmaps;
     return plot;
 }
@@ -194,7 +196,8 @@ void DrawNormalizationCircle(QPainter& painter, const QPolygonF& circle, const Q
 
 // Each fitted cell named where the name fits: a picture on paper has no status bar to ask.
 void DrawZernikeTermNames(QPainter& painter, const ArrayPlotModel& plot, const Plot2DLayout& layout,
-                          const ZernikeTermGrid& grid, bool printing, int printerColours) {
+                          const ZernikeTermGrid& grid, bool printing, int printerColours,
+                          const std::function<QColor(const QColor& cell)>& nameColor) {
     if (!layout.hasData || plot.Rows() != grid.side || plot.Cols() != grid.side) return;
     const DisplayWindow w = ResolveWindow(plot.window, plot.range);
     const PixelRect pic = ToPixelRect(layout.picture);
@@ -220,7 +223,7 @@ void DrawZernikeTermNames(QPainter& painter, const ArrayPlotModel& plot, const P
                 continue;
             const QColor fill = ToQColor(plot.falseColor.MapValue(
                 plot.Cells()[static_cast<size_t>(v * grid.side + u)], plot.zMax, plot.zMin, mode));
-            painter.setPen(qGray(fill.rgb()) > 128 ? QColor(Qt::black) : QColor(Qt::white));
+            painter.setPen(nameColor ? nameColor(fill) : ToQColor(TextColorOn(FromQColor(fill))));
             painter.drawText(cell, Qt::AlignCenter, name);
         }
     painter.restore();
@@ -372,7 +375,7 @@ ZernikeFitLayout PaintZernikeFitView(QPainter& painter, const QRectF& client,
                                           PlotOptionsOf(options, options.transformBitmaps));
         if (report)
             DrawZernikeTermNames(painter, plots->transform, layout.transform, fit.Report().grid,
-                                 options.printing, options.printerColours);
+                                 options.printing, options.printerColours, options.termNameColor);
     }
 
     if (!panes.image.isEmpty()) {

@@ -77,9 +77,14 @@ struct ZernikeFitPaintOptions {
     // Bitmaps the widgets keep between repaints (Plot2DPaintOptions::bitmaps).
     Plot2DBitmaps* imageBitmaps = nullptr;
     Plot2DBitmaps* transformBitmaps = nullptr;
-    // The frames' and titles' colours; unset, the application palette's.
+    // The frames', titles' and texts' colours; unset, the application palette's and the panes'
+    // own (as Plot2DPaintOptions).
     std::optional<PlotFrameStyle> frameStyle;
     std::optional<QColor> titleColor;
+    std::optional<QColor> textColor;
+    // The colour of a term's name on its cell's colour; unset, black or white, whichever stands
+    // out more (TextColorOn).
+    std::function<QColor(const QColor& cell)> termNameColor;
     // The normalization circle: a line of this colour on a halo of the other of black and
     // white, so that it reads over every palette.
     QColor circleColor = Qt::black;
@@ -161,12 +166,14 @@ QPolygonF NormalizationCircleOnPicture(const std::vector<XYPoint>& outline,
 // picture.
 void DrawNormalizationCircle(QPainter& painter, const QPolygonF& circle, const QRectF& picture,
                              const QColor& color = Qt::black);
-// Each fitted cell of the term grid named "Z(%i)" in its middle, black or white against the
-// cell's colour, where the name fits (`grid` is what the plot shows; nothing when the sizes
-// differ). Printing on a printer of `printerColours` ≤ 2 takes the cells' grey.
+// Each fitted cell of the term grid named "Z(%i)" in its middle, in black or white, whichever
+// stands out more on the cell's colour (TextColorOn), where the name fits (`grid` is what the
+// plot shows; nothing when the sizes differ). Printing on a printer of `printerColours` ≤ 2
+// takes the cells' grey. `nameColor`, when given, chooses the names' colour instead.
 void DrawZernikeTermNames(QPainter& painter, const ArrayPlotModel& plot, const Plot2DLayout& layout,
                           const ZernikeTermGrid& grid, bool printing = false,
-                          int printerColours = 1 << 24);
+                          int printerColours = 1 << 24,
+                          const std::function<QColor(const QColor& cell)>& nameColor = {});
 
 // A continuation page of a printout: the coefficient pane alone over `client`, headed
 // "Zernike Polynomial Terms (%s) (cont.)", with the coefficient lines from `firstLine` that fit

@@ -145,9 +145,16 @@ TEST(ZernikeFitViewSample, ViewLooksAsThePaintedViewAndShowsItsTextsWhole) {
 
         EXPECT_EQ(layout.panes.summary, view.Panes().summary);
         EXPECT_EQ(layout.panes.image, view.Panes().image);
+        // The "Centre on Data" button stands over the summary (this file's origin is the
+        // grid's corner); a painted picture has no buttons.
+        QRect button;
+        for (const QPushButton* b : form.findChildren<QPushButton*>())
+            if (b->isVisible()) button = button.united(QRect(b->mapTo(&form, QPoint()), b->size()));
+        EXPECT_FALSE(button.isEmpty());
         int differing = 0;
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x) {
+                if (button.contains(x, y)) continue;
                 const QRgb a = shown.pixel(x, y), b = painted.pixel(x, y);
                 if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
                         std::abs(qBlue(a) - qBlue(b)) >
@@ -251,9 +258,9 @@ TEST_F(ZernikeFitViewTest, AnOriginOutsideTheDataIsReportedAndCentredInOneClick)
     };
     EXPECT_FALSE(warned());
     EXPECT_FALSE(centre->isVisible());
-    // The origin 30 mm off the middle of a grid 20 mm wide: the report's first line says so,
-    // and the view offers to centre it.
-    doc->TranslateOrigin(30, 30);
+    // The origin 30 mm (30000 micron as shown) off the middle of a grid 20 mm wide: the report's
+    // first line says so, and the view offers to centre it.
+    doc->TranslateOrigin(30000, 30000);
     QApplication::processEvents();
     EXPECT_TRUE(warned());
     EXPECT_TRUE(centre->isVisible());
