@@ -7,6 +7,8 @@
 #include "cli/Command.h"
 #include "cli/Documents.h"
 #include "cli/OperationCommands.h"
+#include "display/OverlayEdit.h"
+#include "geometry/MaskFile.h"
 #include "numerics/ZernikeFit.h"
 #include "operations/Resample.h"
 #include "operations/SurfaceCropOperations.h"
@@ -44,10 +46,35 @@ int Remove(const std::vector<std::string>& raw) {
     return SaveWholeSurface(files[0], surface, files[1]) ? kOk : kFailed;
 }
 
+// --mask: the saved mask applied as the plots' "&Mask" does (masked heights invalid, masked
+// image pixels black), through the same code.
+int ApplySavedMask(const std::string& out, const std::string& in, const std::string& maskPath) {
+    CMask mask;
+    if (!ReadMaskFile(maskPath, mask)) return kFailed;
+    if (mask.IsEmpty()) {
+        ShowMessage("Error: " + maskPath + " holds no mask elements");
+        return kFailed;
+    }
+    LoadedData data;
+    if (!LoadAny(in, data)) return kFailed;
+    ConsoleLongOperation op;
+    if (data.surface)
+        ApplyMaskToSurface(*data.surface, mask, op);
+    else
+        ApplyMaskToImage(*data.image, mask, op);
+    return SaveWhole(out, data) ? kOk : kFailed;
+}
+
 int Crop(const std::vector<std::string>& raw) {
     Arguments args(raw);
+    std::string maskPath;
+    const bool masked = args.Option("--mask", maskPath);
     std::vector<std::string> files = args.Positional();
     if (files.size() != 2) throw UsageError{"crop takes OUT and IN"};
+    if (masked) {
+        if (maskPath.empty()) throw UsageError{"--mask needs a mask file"};
+        return ApplySavedMask(files[0], files[1], maskPath);
+    }
     Surface surface;
     if (!LoadSurface(files[1], surface)) return kFailed;
     ConsoleLongOperation op;
@@ -117,7 +144,10 @@ int Erode(const std::vector<std::string>& raw) {
 Registrar remove({"remove",
                   "remove OUT IN [--terms N] [--radius R] [--points N] [--center origin|centroid]",
                   "fit Zernike terms 0 ... N-1 (default 9) and subtract them", Remove});
-Registrar crop({"crop", "crop OUT IN", "crop a surface to its valid data", Crop});
+Registrar crop({"crop", "crop OUT IN [--mask FILE.msk]",
+                "crop a surface to its valid data; with --mask, apply a saved mask to a surface "
+                "or image instead",
+                Crop});
 Registrar resample({"resample", "resample OUT IN [--rows R] [--cols C] [--bilinear] [--square]",
                     "resample a surface or image onto an axis-aligned grid over its extent",
                     Resample});

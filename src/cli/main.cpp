@@ -79,8 +79,9 @@ namespace {
 // Commands register themselves in no fixed order; help lists them in the order a user meets
 // them, any others after.
 std::vector<const Command*> HelpOrder() {
-    static const char* order[] = {"info",     "convert", "zernike", "remove", "crop",  "erode",
-                                  "resample", "combine", "stitch",  "phase",  "batch", "render"};
+    static const char* order[] = {"info",  "convert", "zernike",  "profile", "remove",
+                                  "crop",  "erode",   "resample", "combine", "stitch",
+                                  "phase", "batch",   "render"};
     std::vector<const Command*> listed;
     for (const char* name : order)
         for (const Command& c : Commands())

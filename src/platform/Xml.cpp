@@ -78,10 +78,77 @@ void WriteElement(std::string& out, const pugi::xml_node& node) {
     out += ">\r\n";
 }
 
+// Element names that begin with a digit are not XML names, yet the plot-properties documents
+// have always had them ("1DArray", "2DArray", "3DArray"), and pugixml refuses them. Such a text
+// is read with those names marked by a prefix, which is then taken off again.
+constexpr char kDigitNameMark[] = "orvane-digit-name.";
+constexpr size_t kDigitNameMarkLength = sizeof(kDigitNameMark) - 1;
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// `text` with the mark put before every start or end tag name that begins with a digit; comments,
+// CDATA sections and processing instructions are copied as they stand. False when there is none.
+bool MarkDigitNames(std::string_view text, std::string& marked) {
+    bool any = false;
+    marked.clear();
+    marked.reserve(text.size() + 64);
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c != '<') {
+            marked += c;
+            ++i;
+            continue;
+        }
+        const std::string_view rest = text.substr(i);
+        std::string_view close;
+        if (rest.substr(0, 4) == "<!--")
+            close = "-->";
+        else if (rest.substr(0, 9) == "<![CDATA[")
+            close = "]]>";
+        else if (rest.substr(0, 2) == "<?")
+            close = "?>";
+        if (!close.empty()) {
+            const size_t end = rest.find(close);
+            const size_t length = end == std::string_view::npos ? rest.size() : end + close.size();
+            marked.append(rest.substr(0, length));
+            i += length;
+            continue;
+        }
+        const size_t name = rest.size() > 1 && rest[1] == '/' ? 2 : 1;
+        marked.append(rest.substr(0, name));
+        i += name;
+        if (name < rest.size() && IsDigit(rest[name])) {
+            marked += kDigitNameMark;
+            any = true;
+        }
+    }
+    return any;
+}
+
+void UnmarkDigitNames(pugi::xml_node node) {
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element) continue;
+        const std::string_view name = child.name();
+        if (name.substr(0, kDigitNameMarkLength) == kDigitNameMark)
+            child.set_name(std::string(name.substr(kDigitNameMarkLength)).c_str());
+        UnmarkDigitNames(child);
+    }
+}
+
 }  // namespace
 
 bool ParseXml(std::string_view text, XmlDocument& doc) {
     pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(), kParseFlags);
+    if (!result && result.status == pugi::status_unrecognized_tag) {
+        std::string marked;
+        if (MarkDigitNames(text, marked)) {
+            result = doc.load_buffer(marked.data(), marked.size(), kParseFlags);
+            if (result) UnmarkDigitNames(doc);
+        }
+    }
     return static_cast<bool>(result) && doc.document_element();
 }
 

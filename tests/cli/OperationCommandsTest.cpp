@@ -9,6 +9,10 @@
 #include "core/Surface.h"
 #include "filetypes/OrvaneBinarySurfaceFile.h"
 #include "filetypes/OrvaneImageFile.h"
+#include "geometry/MaskCircle.h"
+#include "geometry/MaskFile.h"
+#include "geometry/MaskRectangle.h"
+#include "operations/SurfaceCropOperations.h"
 #include "platform/LongOperation.h"
 #include "support/TestSupport.h"
 
@@ -17,6 +21,7 @@ namespace {
 
 using test::RunCli;
 using test::TempDir;
+using test::WriteFileBytes;
 constexpr double X = InvalidPixelValue;
 
 template <typename F>
@@ -163,6 +168,65 @@ TEST(OperationCommandsTest, RejectedInputsWriteNothing) {
         EXPECT_EQ(run.status, k.status) << run.err;
         EXPECT_NE(run.err.find(k.message), std::string::npos) << run.err;
         EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.srf", "empty.srf", "mm.srf"}));
+    }
+}
+
+TEST(OperationCommandsTest, CropWithASavedMaskMasksAsThePlotsApplyMaskDoes) {
+    TempDir dir;
+    Surface surface = MakeSurface(40, 50, [](int r, int c) { return r == 3 ? X : r * 0.5 + c; });
+    Place(surface, -25, -20);
+    SaveSrf(surface, dir.File("in.srf"));
+    CMask mask;
+    mask.Append(std::make_unique<CMaskCircle>(XYPoint{0, 0}, 15));  // keeps the inside
+    auto hole = std::make_unique<CMaskRectangle>(CMaskRectangle::FromDrag({-3, -4}, {5, 2}));
+    hole->inside = 1;
+    mask.Append(std::move(hole));
+    ASSERT_TRUE(WriteMaskFile(dir.File("m.msk"), mask));
+
+    auto run =
+        RunCli({"crop", dir.File("out.srf"), dir.File("in.srf"), "--mask", dir.File("m.msk")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Surface expected = surface;
+    NullLongOperation op;
+    ASSERT_TRUE(SurfaceCropOperations(expected).ApplyMask(op, mask));
+    const Surface out = LoadSrf(dir.File("out.srf"));
+    ASSERT_EQ(out.GetSize(), expected.GetSize());  // masked, not cropped
+    int masked = 0;
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 50; ++c) {
+            EXPECT_EQ(out.Get(r, c), expected.Get(r, c)) << r << ", " << c;
+            masked += out.Get(r, c) == X && surface.Get(r, c) != X;
+        }
+    EXPECT_GT(masked, 1000);
+
+    // An image: the masked pixels turn black.
+    SaveEif(GreyFrame(50, 40, [](int, int) { return 200; }), dir.File("in.eif"));
+    run = RunCli({"crop", dir.File("out.eif"), dir.File("in.eif"), "--mask", dir.File("m.msk")});
+    ASSERT_EQ(run.status, 0) << run.err;
+}
+
+TEST(OperationCommandsTest, CropWithAMaskThatCannotBeUsedWritesNothing) {
+    TempDir dir;
+    SaveSrf(MakeSurface(4, 4, [](int, int c) { return 1.0 * c; }), dir.File("in.srf"));
+    WriteFileBytes(dir.File("bad.msk"), std::string("\x01\x02 not a mask", 13));
+    ASSERT_TRUE(WriteMaskFile(dir.File("empty.msk"), CMask()));
+    struct Case {
+        std::string mask;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir.File("bad.msk"), 1, "Can't read " + dir.File("bad.msk")},
+        {dir.File("missing.msk"), 1, "Can't read " + dir.File("missing.msk")},
+        {dir.File("empty.msk"), 1, "holds no mask elements"},
+        {"", 2, "--mask"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mask);
+        auto run = RunCli({"crop", dir.File("out.srf"), dir.File("in.srf"), "--mask", k.mask});
+        EXPECT_EQ(run.status, k.status) << run.err;
+        EXPECT_NE(run.err.find(k.message), std::string::npos) << run.err;
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"bad.msk", "empty.msk", "in.srf"}));
     }
 }
 

@@ -1,6 +1,8 @@
 // The house XML writer and the verbatim reader.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/Xml.h"
 
 namespace orvane {
@@ -46,6 +48,26 @@ TEST(XmlTest, RefusesTextThatIsNotXml) {
     EXPECT_FALSE(ParseXml("1.5, 2.5\r\n", doc));
     EXPECT_FALSE(ParseXml("<open>", doc));
     EXPECT_FALSE(ParseXml("", doc));
+}
+
+// The plot-properties documents name elements "1DArray", "2DArray" and "3DArray", which XML
+// does not allow; they are read all the same, and written back as they were.
+TEST(XmlTest, ReadsElementNamesThatBeginWithADigit) {
+    const std::string text =
+        "<PROPERTIES>\r\n<!-- <1x> -->\r\n<1DArray>\r\n<grid>0</grid>\r\n"
+        "<Axes><render_xmax>2</render_xmax></Axes>\r\n</1DArray>\r\n"
+        "<2DArray><n><![CDATA[<3a>]]></n></2DArray>\r\n</PROPERTIES>\r\n";
+    XmlDocument doc;
+    ASSERT_TRUE(ParseXml(text, doc));
+    XmlElement root = doc.document_element();
+    EXPECT_STREQ(ChildText(root.child("1DArray"), "grid"), "0");
+    EXPECT_STREQ(ChildText(root.child("1DArray").child("Axes"), "render_xmax"), "2");
+    EXPECT_STREQ(ChildText(root.child("2DArray"), "n"), "<3a>");
+    EXPECT_EQ(WriteXml(doc),
+              "<PROPERTIES>\r\n<1DArray>\r\n<grid>0</grid>\r\n<Axes>\r\n"
+              "<render_xmax>2</render_xmax>\r\n</Axes>\r\n</1DArray>\r\n"
+              "<2DArray>\r\n<n>&lt;3a&gt;</n>\r\n</2DArray>\r\n</PROPERTIES>\r\n");
+    EXPECT_FALSE(ParseXml("<1DArray><a></1DArray>", doc));
 }
 
 }  // namespace

@@ -169,7 +169,14 @@ TEST_F(MainFrameTest, MenusFollowTheActiveDocumentsTable) {
     EXPECT_EQ(frame.ToolbarAction(ids::kEditNotes)->statusTip(), "Edit the notes");
     EXPECT_FALSE(frame.ToolbarAction(ids::kUnits)->isEnabled());
     EXPECT_TRUE(frame.ToolbarAction(ids::kHistogram)->isEnabled());
-    EXPECT_FALSE(frame.ToolbarAction(ids::kCircleMask)->isEnabled());  // not in the table
+    // The mask tools belong to the 2D view: its button runs the plot's tool, pressed while in use.
+    ASSERT_TRUE(frame.ToolbarAction(ids::kCircleMask)->isEnabled());
+    frame.ToolbarAction(ids::kCircleMask)->trigger();
+    frame.UpdateUi();
+    EXPECT_TRUE(frame.ToolbarAction(ids::kCircleMask)->isChecked());
+    frame.ToolbarAction(ids::kCircleMask)->trigger();
+    frame.UpdateUi();
+    EXPECT_FALSE(frame.ToolbarAction(ids::kCircleMask)->isChecked());
     // The 2D view's own commands are reached from the same toolbar.
     EXPECT_TRUE(frame.ToolbarAction(ids::kZoomIn)->isEnabled());
 

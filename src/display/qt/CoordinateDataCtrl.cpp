@@ -2,9 +2,11 @@
 #include "display/qt/CoordinateDataCtrl.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -82,6 +84,12 @@ void CCoordinateDataCtrl::SetMaskOverlay(bool on) {
     Relayout();
 }
 
+void CCoordinateDataCtrl::SetPathOverlay(bool on) {
+    if (pathOverlay_ == on) return;
+    pathOverlay_ = on;
+    InvalidateBacking();
+}
+
 void CCoordinateDataCtrl::MaskEdited() {
     // The mask is the same object with other primitives: the bitmaps cannot see the change.
     Rebuild();
@@ -154,6 +162,7 @@ void CCoordinateDataCtrl::Navigated() {
 }
 
 void CCoordinateDataCtrl::EndGesture() {
+    if (gesture_ == Gesture::MoveOverlay) EndOverlayMove();
     gesture_ = Gesture::None;
     if (spaceHeld_)
         setCursor(Qt::OpenHandCursor);
@@ -175,6 +184,12 @@ void CCoordinateDataCtrl::mousePressEvent(QMouseEvent* event) {
         gestureArea_ = layout_.picture;
         gestureStepTaken_ = false;
         setCursor(Qt::ClosedHandCursor);
+        event->accept();
+        return;
+    }
+    if (gesture_ == Gesture::None && event->button() == Qt::LeftButton && inPicture &&
+        Tool() == PlotTool::Zoom && StartOverlayMove(at)) {
+        gesture_ = Gesture::MoveOverlay;
         event->accept();
         return;
     }
@@ -207,7 +222,12 @@ void CCoordinateDataCtrl::mouseMoveEvent(QMouseEvent* event) {
                 OverviewToData(FromQPoint(at), ToPixelRect(gestureArea_), Model().extent),
                 !gestureStepTaken_);
             break;
+        case Gesture::MoveOverlay:
+            MoveOverlayTo(at);
+            event->accept();
+            return;
         case Gesture::None:
+            UpdateHoverCursor(at);
             CPlot2DCtrl::mouseMoveEvent(event);
             return;
     }
@@ -219,6 +239,14 @@ void CCoordinateDataCtrl::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CCoordinateDataCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    if (gesture_ == Gesture::MoveOverlay) {
+        if (event->button() == Qt::LeftButton) {
+            MoveOverlayTo(event->position());
+            EndGesture();
+        }
+        event->accept();
+        return;
+    }
     const bool ends = (gesture_ == Gesture::Pan && (event->button() == Qt::MiddleButton ||
                                                     event->button() == Qt::LeftButton)) ||
                       (gesture_ == Gesture::Overview && event->button() == Qt::LeftButton);
@@ -321,12 +349,21 @@ void CCoordinateDataCtrl::ToolReleased(PlotTool tool, QPointF start, QPointF end
             // A click draws no line to profile.
             if (start == end) return;
             const ProfileLine line = Model().LineToolResult(PixelToData(start), PixelToData(end));
+            SetSegment(line);
             emit lineDrawn(ToQPoint(line.start), ToQPoint(line.end));
             return;
         }
-        default:
+        case PlotTool::FreeformPath:
+            // Every click adds a point where the button went up.
+            OverlayToolReleased(tool, ToIntrinsic(end), ToIntrinsic(end));
+            return;
+        default: {
+            // Shorter than the click tolerance: a click, which draws nothing.
+            const double tolerance = QGuiApplication::styleHints()->startDragDistance();
+            if (IsClick(FromQPoint(start), FromQPoint(end), tolerance)) return;
             OverlayToolReleased(tool, ToIntrinsic(start), ToIntrinsic(end));
             return;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
@@ -109,7 +110,17 @@ Plot2DLayout CPlot2DCtrl::Draw(QPainter& painter, const QRectF& client,
                                Plot2DPaintOptions options) {
     options.bitmaps = &bitmaps_;
     options.mask = ShownMask();
-    return PaintPlot(painter, client, options);
+    const Plot2DLayout layout = PaintPlot(painter, client, options);
+    if (layout.hasData && !layout.picture.isEmpty()) {
+        // A raster device can invert the picture beneath the overlays; SVG and PDF cannot.
+        const bool invert = !options.printing && painter.paintEngine() &&
+                            painter.paintEngine()->type() == QPaintEngine::Raster;
+        painter.save();
+        painter.setClipRect(client, Qt::IntersectClip);
+        PaintEditOverlays(painter, layout, invert);
+        painter.restore();
+    }
+    return layout;
 }
 
 void CPlot2DCtrl::Print(QPainter& painter, const QRectF& target, double scale, int printerColours) {
@@ -322,6 +333,12 @@ void CPlot2DCtrl::mouseReleaseEvent(QMouseEvent* event) {
     UpdateStatusText(at);
 }
 
+void CPlot2DCtrl::CancelDrag() {
+    if (!dragging_) return;
+    dragging_ = false;
+    update();
+}
+
 void CPlot2DCtrl::leaveEvent(QEvent* event) {
     if (!dragging_) EraseCursorOverlay();
     ShowIdleStatus();
@@ -362,8 +379,10 @@ QMenu* CPlot2DCtrl::CreateContextMenu(QPointF at, QWidget* parent) {
     auto* menu = new QMenu(parent);
     QMenu* properties = menu->addMenu(tr("&Properties"));
     properties->addActions({edit_, save_, load_, restore_});
+    AddPointCommands(*menu);
     AddCommands(*menu);
     menu->addAction(copyGraphic_);
+    AddTrailingCommands(*menu);
     const bool shown = HasData();
     edit_->setEnabled(shown);
     saveRendered_->setEnabled(shown);

@@ -102,7 +102,7 @@ public:
     // The context menu at `at` (client point): "&Properties" ▸ "&Edit...", "&Save...",
     // "&Load...", "&Restore", then the plot's own commands, then "Copy &Graphic". The caller owns
     // the menu.
-    QMenu* CreateContextMenu(QPointF at, QWidget* parent = nullptr);
+    virtual QMenu* CreateContextMenu(QPointF at, QWidget* parent = nullptr);
 
     QAction* EditAction() const { return edit_; }
     QAction* MaxLimitAction() const { return maxLimit_; }
@@ -132,8 +132,14 @@ protected:
     // (a release beyond it is held at its edge). The display-limit tools 1 and 2 are told only
     // of a release over the picture.
     virtual void ToolReleased(PlotTool tool, QPointF start, QPointF end) = 0;
-    // The plot's own entries of the context menu, after "&Properties".
+    // The plot's own entries of the context menu, after "&Properties": first the entries about
+    // the point clicked, then the others; after "Copy &Graphic" the trailing ones.
+    virtual void AddPointCommands(QMenu& menu) {}
     virtual void AddCommands(QMenu& menu) = 0;
+    virtual void AddTrailingCommands(QMenu& menu) {}
+    // Drawn over the picture after the plot itself, into the same device (the kept image on
+    // screen, or the printer). `invert` on a raster device on screen.
+    virtual void PaintEditOverlays(QPainter& painter, const Plot2DLayout& layout, bool invert) {}
     // The mask whose pixels are dimmed (the mask overlay), if any.
     virtual const IMask* ShownMask() const { return nullptr; }
     // After every change of properties.
@@ -177,10 +183,15 @@ protected:
 
     // The cursor overlay: EraseCursorOverlay, DrawCursorOverlay, MoveCursorOverlay.
     void EraseCursorOverlay();
+    // The kept image of the plot is drawn again at the next paint (the bitmaps stay).
+    void InvalidateBacking();
+    void EnsureBacking();
+    bool Dragging() const { return dragging_; }
+    // Ends a drag of the left button without a result.
+    void CancelDrag();
+    void SetLastClick(QPointF at) { lastClick_ = at; }
 
 private:
-    void EnsureBacking();
-    void InvalidateBacking();
     void MoveCursorOverlay(QPointF at);
     void ShowIdleStatus();
     void UpdateStatusText(QPointF at);

@@ -6,8 +6,12 @@
 
 #include "app/Application.h"
 #include "app/ImageDoc.h"
+#include "app/LongOperation.h"
+#include "app/UiRequests.h"
+#include "display/OverlayEdit.h"
 #include "display/qt/PlotPropertiesDialog.h"
 #include "display/qt/QtConvert.h"
+#include "operations/Resample.h"
 
 namespace orvane {
 
@@ -49,6 +53,39 @@ void C2DImageCtrl::AddCommands(QMenu& menu) {
     menu.addAction(saveRendered_);
     export_->setEnabled(HasData());
     menu.addAction(export_);
+}
+
+GridSize C2DImageCtrl::DataGridSize() const {
+    const Image* image = model_.GetImage();
+    return image ? image->GetSize() : GridSize{};
+}
+
+bool C2DImageCtrl::ApplyMaskToData(const IMask& mask) {
+    Image* image = model_.GetImage();
+    if (!image) return false;
+    CLongOperation op(false, "Please wait...");
+    return ApplyMaskToImage(*image, mask, op);
+}
+
+bool C2DImageCtrl::ResampleData(const ResampleRequest& answers, const IntrinsicRect& rect,
+                                const std::function<void()>& taking) {
+    Image* image = model_.GetImage();
+    if (!image) return false;
+    Image resampled = *image;
+    {
+        CLongOperation op(false, "Please wait...");
+        if (!ResampleImage(resampled, op, answers.squarePixels, rect, answers.columns, answers.rows,
+                           answers.bilinear))
+            return false;
+    }
+    taking();
+    *image = std::move(resampled);
+    return true;
+}
+
+void C2DImageCtrl::DataReplaced(int reset) {
+    model_.SetImage(model_.GetImage(), reset);
+    Rebuild();
 }
 
 bool C2DImageCtrl::Export() {

@@ -33,6 +33,12 @@ protected:
     std::string ReadoutText(XYPoint point, const XYPoint* dragStart) const override;
     void AddCommands(QMenu& menu) override;
     const ICoordinateData* Data() const override { return model_.GetImage(); }
+    ICoordinateData* MutableData() override { return model_.GetImage(); }
+    GridSize DataGridSize() const override;
+    bool ApplyMaskToData(const IMask& mask) override;
+    bool ResampleData(const ResampleRequest& answers, const IntrinsicRect& rect,
+                      const std::function<void()>& taking) override;
+    void DataReplaced(int reset) override;
 
 private:
     ImagePlotModel model_;

@@ -1,18 +1,161 @@
-// Fiducials, coordinate axes, box plot, overview and notes of the 2D plots.
+// Fiducials, coordinate axes, mask and path overlays, box plot, overview and notes of the 2D
+// plots.
 #include "display/qt/Plot2DOverlays.h"
 
 #include <QFontMetricsF>
 #include <QLineF>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "display/Ruler.h"
 #include "display/qt/QtConvert.h"
+#include "geometry/Mask.h"
+#include "geometry/MaskCircle.h"
+#include "geometry/MaskEllipse.h"
+#include "geometry/MaskRectangle.h"
+#include "geometry/PathArc.h"
+#include "geometry/PathEccentric.h"
+#include "geometry/PathList.h"
+#include "geometry/PathPoints.h"
 
 namespace orvane {
+namespace {
+
+constexpr double kHandleReach = 3.0;
+// The most samples an arc's outline takes (a degree each, up to this many turns' worth).
+constexpr int kMaxArcSamples = 36000;
+
+QPointF Mapped(const QTransform& toPicture, XYPoint p) {
+    return toPicture.map(QPointF(p.x, p.y));
+}
+
+void DrawHandles(QPainter& painter, const std::vector<XYPoint>& handles,
+                 const QTransform& toPicture, const QRectF& picture) {
+    const QRectF reach =
+        picture.adjusted(-kHandleReach - 1, -kHandleReach - 1, kHandleReach + 1, kHandleReach + 1);
+    std::vector<QRectF> squares;
+    QPoint last(INT_MIN, INT_MIN);
+    for (const XYPoint& h : handles) {
+        const QPointF at = Mapped(toPicture, h);
+        if (!reach.contains(at)) continue;
+        const QPoint pixel(static_cast<int>(std::floor(at.x())),
+                           static_cast<int>(std::floor(at.y())));
+        if (pixel == last) continue;
+        last = pixel;
+        squares.emplace_back(pixel.x() + 0.5 - kHandleReach, pixel.y() + 0.5 - kHandleReach,
+                             2 * kHandleReach, 2 * kHandleReach);
+    }
+    if (!squares.empty()) painter.drawRects(squares.data(), static_cast<int>(squares.size()));
+}
+
+// The polyline through `points` (painter coordinates), with arrowheads at both ends in the
+// direction of travel.
+void DrawTravel(QPainter& painter, const std::vector<QPointF>& points) {
+    if (points.size() < 2) return;
+    painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+    // The direction at each end from the nearest point that lies apart from it.
+    for (size_t i = 1; i < points.size(); ++i)
+        if (QLineF(points[0], points[i]).length() >= 1) {
+            DrawArrowhead(painter, points[0], points[i] - points[0]);
+            break;
+        }
+    for (size_t i = points.size() - 1; i-- > 0;)
+        if (QLineF(points[i], points.back()).length() >= 1) {
+            DrawArrowhead(painter, points.back(), points.back() - points[i]);
+            break;
+        }
+}
+
+std::vector<QPointF> SampledPath(const IPath& path, const QTransform& toPicture, int steps) {
+    std::vector<QPointF> points;
+    points.reserve(static_cast<size_t>(steps) + 1);
+    for (int i = 0; i <= steps; ++i)
+        points.push_back(Mapped(toPicture, path.PointAt(static_cast<double>(i) / steps)));
+    return points;
+}
+
+}  // namespace
+
+void DrawArrowhead(QPainter& painter, const QPointF& tip, const QPointF& along, double length) {
+    const double norm = std::hypot(along.x(), along.y());
+    if (!(norm > 0)) return;
+    const QPointF back(-along.x() / norm, -along.y() / norm);
+    const double c = std::cos(M_PI / 4), s = std::sin(M_PI / 4);
+    const QPointF left(back.x() * c - back.y() * s, back.x() * s + back.y() * c);
+    const QPointF right(back.x() * c + back.y() * s, -back.x() * s + back.y() * c);
+    painter.drawLine(QLineF(tip, tip + left * length));
+    painter.drawLine(QLineF(tip, tip + right * length));
+}
+
+void DrawMaskOutlines(QPainter& painter, const CMask& mask, const QTransform& toPicture,
+                      const QRectF& picture) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    for (const auto& primitive : mask.Primitives()) {
+        QPainterPath outline;
+        if (const auto* circle = dynamic_cast<const CMaskCircle*>(primitive.get())) {
+            outline.addEllipse(QPointF(circle->Center.x, circle->Center.y), circle->Radius,
+                               circle->Radius);
+        } else if (const auto* ellipse = dynamic_cast<const CMaskEllipse*>(primitive.get())) {
+            // Four cubic arcs about the centre, turned by the major angle.
+            QPainterPath own;
+            own.addEllipse(QPointF(0, 0), ellipse->semiMajor, std::fabs(ellipse->Minor));
+            QTransform place;
+            place.translate(ellipse->Center.x, ellipse->Center.y);
+            place.rotateRadians(ellipse->majorAngle);
+            outline = place.map(own);
+        } else if (primitive->handles.size() >= 2) {
+            QPolygonF polygon;
+            for (const XYPoint& v : primitive->handles) polygon << QPointF(v.x, v.y);
+            outline.addPolygon(polygon);
+            outline.closeSubpath();
+        }
+        if (!outline.isEmpty()) painter.drawPath(toPicture.map(outline));
+        DrawHandles(painter, primitive->handles, toPicture, picture);
+    }
+    painter.restore();
+}
+
+void DrawPaths(QPainter& painter, const CPathList& paths, const QTransform& toPicture,
+               const QRectF& picture) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    for (const auto& path : paths.Paths()) {
+        if (const auto* arc = dynamic_cast<const CPathArc*>(path.get())) {
+            const double degrees = arc->TotalAngle() * 180.0 / M_PI;
+            const int steps = std::clamp(static_cast<int>(std::ceil(degrees)), 16, kMaxArcSamples);
+            DrawTravel(painter, SampledPath(*arc, toPicture, steps));
+        } else if (const auto* eccentric = dynamic_cast<const CPathEccentric*>(path.get())) {
+            DrawTravel(painter,
+                       SampledPath(*eccentric, toPicture, eccentric->full_turns ? 1000 : 100));
+        } else {
+            std::vector<QPointF> points;
+            points.reserve(path->handles.size());
+            for (const XYPoint& p : path->handles) points.push_back(Mapped(toPicture, p));
+            DrawTravel(painter, points);
+        }
+        DrawHandles(painter, path->handles, toPicture, picture);
+    }
+    painter.restore();
+}
+
+void DrawSegment(QPainter& painter, const QPointF& start, const QPointF& end) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLine(QLineF(start, end));
+    painter.drawEllipse(start, 2.5, 2.5);
+    painter.drawRect(QRectF(end.x() - 2.5, end.y() - 2.5, 5, 5));
+    painter.restore();
+}
 
 void DrawPictureOverlay(QPainter& painter, const QRectF& picture, bool invert,
                         const std::function<void(QPainter&)>& figures) {

@@ -1,6 +1,6 @@
-// The parts a 2D plot draws over and beside its picture: fiducials and coordinate axes
-// (inverting the picture beneath them on screen), the box plot over the colour bar, the
-// overview thumbnail with the window outlined, and the notes.
+// The parts a 2D plot draws over and beside its picture: fiducials, coordinate axes, mask
+// outlines, paths and the profile segment (inverting the picture beneath them on screen), the
+// box plot over the colour bar, the overview thumbnail with the window outlined, and the notes.
 #pragma once
 
 #include <QColor>
@@ -20,6 +20,9 @@
 class QPainter;
 
 namespace orvane {
+
+class CMask;
+class CPathList;
 
 // Draws `figures` over the picture in white, clipped to it. With `invert` (on screen, on a
 // raster device) the figures are drawn into a layer of the picture's size and combined with the
@@ -47,6 +50,26 @@ QString FiducialText(int number, const std::string& name, bool withNumber, bool 
 // A horizontal line through `origin` across the picture with an arrowhead at its right end
 // (strokes back 10 pixels and 4 up and down) and a vertical one with an arrowhead at its top.
 void DrawCoordinateAxes(QPainter& painter, const QPointF& origin, const QRectF& picture);
+
+// The overlays drawn in intrinsic coordinates take `toPicture`, the map from intrinsic
+// coordinates into the painter's. Each draws with the painter's pen, one pixel wide, and marks
+// every handle with a square from −3 to +3 pixels about it (handles that fall on the pixel of
+// the one before are drawn once, so that a path of many points stays quick to draw).
+//
+// Every primitive's outline: circles and ellipses as ellipses (rotated by their major angle),
+// polygons closed.
+void DrawMaskOutlines(QPainter& painter, const CMask& mask, const QTransform& toPicture,
+                      const QRectF& picture);
+// Arcs (the whole circle too when there are full turns) and eccentric curves sampled along
+// their parameter, freeform paths through their points, each with 8-pixel arrowheads (±45°)
+// at both ends showing the direction of travel.
+void DrawPaths(QPainter& painter, const CPathList& paths, const QTransform& toPicture,
+               const QRectF& picture);
+// The profile segment: a line with a circle of 5 pixels at its start and a square of 5 pixels
+// at its end (painter coordinates).
+void DrawSegment(QPainter& painter, const QPointF& start, const QPointF& end);
+// Two strokes of `length` pixels back from `tip` at ±45° to the direction `along`.
+void DrawArrowhead(QPainter& painter, const QPointF& tip, const QPointF& along, double length = 8);
 
 // The box plot over the colour bar `bar` for limits zMin … zMax: the box from the 25th to the
 // 75th percentile crossed at the mean, the median dashed in three dashes, whiskers to the 5th

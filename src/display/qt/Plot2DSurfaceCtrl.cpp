@@ -7,10 +7,14 @@
 #include <cmath>
 
 #include "app/Application.h"
+#include "app/LongOperation.h"
 #include "app/SurfaceDoc.h"
+#include "app/UiRequests.h"
+#include "display/OverlayEdit.h"
 #include "display/qt/ModifyPixelDialog.h"
 #include "display/qt/PlotPropertiesDialog.h"
 #include "display/qt/QtConvert.h"
+#include "operations/Resample.h"
 
 namespace orvane {
 
@@ -81,7 +85,8 @@ bool C2DSurfaceCtrl::OverColorBar(QPointF client) {
     return bar.adjusted(-3, -24, 3, 24).contains(client);
 }
 
-void C2DSurfaceCtrl::AddCommands(QMenu& menu) {
+void C2DSurfaceCtrl::AddPointCommands(QMenu& menu) {
+    // Over the colour bar its ranges come first.
     if (OverColorBar(LastClick())) {
         fullRange_->setChecked(!model_.robustRange);
         robustRange_->setChecked(model_.robustRange);
@@ -89,6 +94,10 @@ void C2DSurfaceCtrl::AddCommands(QMenu& menu) {
         menu.addAction(robustRange_);
         menu.addSeparator();
     }
+    CCoordinateDataCtrl::AddPointCommands(menu);
+}
+
+void C2DSurfaceCtrl::AddCommands(QMenu& menu) {
     modifyPixel_->setEnabled(CanModifyPixel());
     menu.addAction(modifyPixel_);
     AddZoomMenu(menu);
@@ -125,6 +134,39 @@ bool C2DSurfaceCtrl::ModifyPixelValue(std::optional<double> displayValue) {
     emit pixelChanged();
     Rebuild();
     return true;
+}
+
+GridSize C2DSurfaceCtrl::DataGridSize() const {
+    const Surface* surface = model_.GetSurface();
+    return surface ? surface->GetSize() : GridSize{};
+}
+
+bool C2DSurfaceCtrl::ApplyMaskToData(const IMask& mask) {
+    Surface* surface = model_.GetSurface();
+    if (!surface) return false;
+    CLongOperation op(false, "Please wait...");
+    return ApplyMaskToSurface(*surface, mask, op);
+}
+
+bool C2DSurfaceCtrl::ResampleData(const ResampleRequest& answers, const IntrinsicRect& rect,
+                                  const std::function<void()>& taking) {
+    Surface* surface = model_.GetSurface();
+    if (!surface) return false;
+    Surface resampled = *surface;
+    {
+        CLongOperation op(false, "Please wait...");
+        if (!ResampleSurface(resampled, op, answers.squarePixels, rect, answers.columns,
+                             answers.rows, answers.bilinear))
+            return false;
+    }
+    taking();
+    *surface = std::move(resampled);
+    return true;
+}
+
+void C2DSurfaceCtrl::DataReplaced(int reset) {
+    model_.SetSurface(model_.GetSurface(), reset);
+    Rebuild();
 }
 
 bool C2DSurfaceCtrl::Export() {

@@ -56,9 +56,16 @@ protected:
                            const Plot2DPaintOptions& options) override;
     void UpdateBitmaps() override;
     std::string ReadoutText(XYPoint point, const XYPoint* dragStart) const override;
+    void AddPointCommands(QMenu& menu) override;
     void AddCommands(QMenu& menu) override;
     bool LimitToolReleased(XYPoint point) override;
     const ICoordinateData* Data() const override { return model_.GetSurface(); }
+    ICoordinateData* MutableData() override { return model_.GetSurface(); }
+    GridSize DataGridSize() const override;
+    bool ApplyMaskToData(const IMask& mask) override;
+    bool ResampleData(const ResampleRequest& answers, const IntrinsicRect& rect,
+                      const std::function<void()>& taking) override;
+    void DataReplaced(int reset) override;
 
 private:
     SurfacePlotModel model_;

@@ -63,6 +63,7 @@ void CPlot2DView::Attach(CCoordinateDataCtrl* plot, const std::string& section) 
     static_cast<PlotForm*>(form_)->SetPlot(plot_);
     plot_->SetMaskOverlay(true);
     plot_->SetLineToolAvailable(true);
+    plot_->SetDocumentPath([this] { return doc_.GetPathName(); });
     plot_->LoadSettings(section_);
 
     CCoordinateDataCtrl* p = plot_;
@@ -94,9 +95,9 @@ CommandList CPlot2DView::Commands() {
     line.checked = [p] { return p->Tool() == PlotTool::Line; };
     line.available = [this] { return doc_.CanOpenView(LineProfileKind()); };
     AddProfileCommands(t);
-    // Cropping to the window goes through the overlay editing's resample step, which this plot
-    // does not offer yet.
-    t.Handle(ids::kCropToDisplayLimits, {}, [] { return false; });
+    t.Handle(
+        ids::kCropToDisplayLimits, [p] { p->CropToDisplayLimits(); }, shown);
+    AddOverlayCommands(t);
     t.Menu(QStringLiteral("&View"), QStringLiteral("Calculation &Options..."));
     t.Handle(
         ids::kCalcOptions, [p] { p->EditProperties(); }, shown);
@@ -104,6 +105,38 @@ CommandList CPlot2DView::Commands() {
     t.Handle(ids::kLoadOptions, [this] { LoadOptionsCommand(); });
     t.Handle(ids::kRestoreOptions, [this] { RestorePreviousOptions(); });
     return t.Take();
+}
+
+void CPlot2DView::AddOverlayCommands(CommandTableBuilder& t) {
+    CCoordinateDataCtrl* p = plot_;
+    // The tool buttons of the "Mask" and "Path" toolbars, pressed while their tool is in use.
+    t.Menu(QString());
+    for (int id : {ids::kCircleMask, ids::kCircleObscuration, ids::kEllipseMask,
+                   ids::kEllipseObscuration, ids::kPolygonMask, ids::kPolygonObscuration,
+                   ids::kFreeformPath, ids::kEccentricPath, ids::kArcPath}) {
+        t.Handle(
+             id, [p, id] { p->ChooseOverlayTool(id); },
+             [p, id] { return p->OverlayToolEnabled(id); })
+            .checked = [p, id] { return p->OverlayToolChecked(id); };
+    }
+    auto mask = [p] { return p->HasData() && p->MaskOverlay(); };
+    auto paths = [p] { return p->HasData() && p->PathOverlay(); };
+    t.Menu(QStringLiteral("&View"), QStringLiteral("M&ask"));
+    t.Handle(
+        ids::kLoadMask, [p] { p->LoadMask(); }, mask);
+    t.Handle(
+        ids::kSaveMask, [p] { p->SaveMask(); }, [p] { return p->MaskOverlay(); });
+    t.Handle(
+        ids::kApplyMask, [p] { p->ApplyMask(); }, [p] { return p->CanApplyMask(); });
+    t.Handle(
+        ids::kClearMask, [p] { p->ClearMask(); }, [p] { return p->MaskOverlay(); });
+    t.Menu(QStringLiteral("&View"), QStringLiteral("Pat&hs"));
+    t.Handle(
+        ids::kLoadPaths, [p] { p->LoadPaths(); }, paths);
+    t.Handle(
+        ids::kSavePaths, [p] { p->SavePaths(); }, [p] { return p->PathOverlay(); });
+    t.Handle(
+        ids::kClearPaths, [p] { p->ClearPaths(); }, [p] { return p->PathOverlay(); });
 }
 
 void CPlot2DView::OnCommandStatesChanged(std::function<void()> changed) {

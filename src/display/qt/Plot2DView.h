@@ -32,8 +32,10 @@ class CCoordinateDataCtrl;
 // "Autoscale", the surface view's "Set Ma&x Display Limit" and "Set M&in Display Limit" (checked
 // while their tool is in use), "&Line Profile" (toggles the line tool, checked in use), the
 // surface view's "&Path Profile" (needs a path) and "&Masked Fit" (needs a mask), "To &Display
-// Limits...", and "Calculation &Options..." ▸ "&Edit..." (the plot's properties sheet),
-// "&Save...", "&Load...", "Restore".
+// Limits...", the mask and path tools of the toolbars (pressed while in use), "M&ask" ▸
+// "&Load...", "&Save...", "&Mask", "&Clear" and "Pat&hs" ▸ "&Load...", "&Save...", "&Clear",
+// and "Calculation &Options..." ▸ "&Edit..." (the plot's properties sheet), "&Save...",
+// "&Load...", "Restore".
 class CPlot2DView : public QScrollArea,
                     public IView,
                     public CalcOptionsHost,
@@ -98,6 +100,8 @@ protected:
     virtual void AddProfileCommands(CommandTableBuilder& table) {}
 
 private:
+    // The "Mask" and "Path" toolbars' tools and the mask and path commands.
+    void AddOverlayCommands(CommandTableBuilder& table);
     void PixelAboutToChange();
     void PixelChanged();
     void LineDrawn(QPointF start, QPointF end);

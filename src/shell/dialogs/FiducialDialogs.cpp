@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -415,6 +416,17 @@ CFiducialDialog::CFiducialDialog(ICoordinateData& edited, QWidget* parent, const
     resize(680, 380);
 }
 
+namespace {
+
+// "&Add Fiducial Here..." of the plots opens "Edit Fiducials".
+[[maybe_unused]] const bool kPlotFiducialEditor = [] {
+    CCoordinateDataCtrl::SetFiducialEditor(
+        [](ICoordinateData& copy, QWidget* parent) { return EditFiducials(copy, parent); });
+    return true;
+}();
+
+}  // namespace
+
 bool EditFiducials(ICoordinateData& data, QWidget* parent) {
     CFiducialDialog dialog(data, parent);
     return dialog.exec() == QDialog::Accepted;
@@ -477,6 +489,9 @@ CSetIntrinScaleDlg::CSetIntrinScaleDlg(ICoordinateData& edited, CCoordinateDataC
         plot->setMinimumSize(360, 300);
         top->addWidget(plot, 3);
         segment_ = new SegmentOverlay(plot);
+        // Points are picked on the plot as well as in the grid.
+        plot_ = plot;
+        plot->installEventFilter(this);
     }
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
@@ -490,6 +505,49 @@ CSetIntrinScaleDlg::CSetIntrinScaleDlg(ICoordinateData& edited, CCoordinateDataC
     });
     connect(setDistance_, &QPushButton::clicked, this, &CSetIntrinScaleDlg::SetDistance);
     ResetSelection();
+}
+
+bool CSetIntrinScaleDlg::PickOnPlot(QPointF client) {
+    if (!plot_ || !plot_->HasData()) return false;
+    const Plot2DLayout& layout = plot_->Layout();
+    if (!layout.hasData || !layout.picture.contains(client)) return false;
+    const CoordinatePlotModel& model = plot_->Model();
+    const std::vector<XYPointSet>& groups = data_.FiducialGroups();
+    const std::vector<FiducialLabel>& labels = data_.FiducialLabels();
+    constexpr double kReach = 6.0;
+    double best = kReach;
+    int bestGroup = -1, bestPoint = -1;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        // Only what the plot shows can be picked.
+        const bool hidden = g < labels.size() && labels[g].hidden;
+        if (hidden && !model.showHiddenFiducials) continue;
+        for (size_t i = 0; i < groups[g].size(); ++i) {
+            const QPointF at = layout.pixelToPicture.map(QPointF(groups[g][i].x, groups[g][i].y));
+            const double d = std::hypot(at.x() - client.x(), at.y() - client.y());
+            if (d <= best) {
+                best = d;
+                bestGroup = static_cast<int>(g);
+                bestPoint = static_cast<int>(i);
+            }
+        }
+    }
+    if (bestGroup < 0) return false;
+    const int row = grid_->Model().RowOfPoint(bestGroup, bestPoint);
+    if (row < 0) return false;
+    if (grid_->SelectedRow() == row)
+        PointSelected(row);
+    else
+        grid_->SelectRow(row);
+    return true;
+}
+
+bool CSetIntrinScaleDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == plot_ && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // A click on a point picks it; elsewhere the plot zooms as usual.
+        if (mouse->button() == Qt::LeftButton && PickOnPlot(mouse->position())) return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QString CSetIntrinScaleDlg::DistanceText() const {

@@ -128,16 +128,23 @@ public:
 
     // A point row became selected: it becomes A, then B; later ones push B to A.
     void PointSelected(int row);
+    // A click on the plot at `client`: the shown fiducial point within 6 pixels of it (the
+    // nearest) is selected in the grid as if its row had been chosen. False when none is near.
+    bool PickOnPlot(QPointF client);
     // "Set Distance" with the field and unit as they stand.
     void SetDistance();
     // The unit list's factor and intrinsic unit for `unit`; false for an unknown name.
     bool UnitFactor(const std::string& unit, double& factor, std::string& intrinsic) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ResetSelection();
     void EnableDistance(bool on);
 
     ICoordinateData& data_;
+    CCoordinateDataCtrl* plot_ = nullptr;
     Transform2D original_;
     std::string addedUnit_;
     CFiducialGrid* grid_;

@@ -5,21 +5,24 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <cstdlib>
 
+#include "display/CommandIds.h"
+#include "display/qt/NumberField.h"
 #include "display/qt/Plot2DImageCtrl.h"
 #include "display/qt/QtConvert.h"
 #include "geometry/MaskClipboard.h"
 #include "geometry/MaskFile.h"
 #include "platform/Format.h"
-#include "display/qt/NumberField.h"
 
 namespace orvane {
 namespace {
@@ -121,14 +124,43 @@ CPhaseOptionsSheet::CPhaseOptionsSheet(const PhaseOptionsRequest& request, QWidg
         auto* column = new QVBoxLayout(page);
         plot_ = new C2DImageCtrl(page);
         plot_->setMinimumSize(480, 360);
-        // Drawing and the plot's own commands are not offered on this page (yet).
-        plot_->setContextMenuPolicy(Qt::NoContextMenu);
+        // The mask is drawn and edited here; paths have no place on this page.
         plot_->SetMaskOverlay(true);
+        plot_->SetPathOverlay(false);
         plot_->Mask().CopyFrom(request.mask);
         if (request.modulation) {
             picture_ = std::make_unique<Image>(*request.modulation);
             plot_->SetImage(picture_.get(), 3);
         }
+        // The mask tools of the "Mask" toolbar, pressed while in use.
+        auto* tools = new QHBoxLayout;
+        const std::pair<int, const char*> kTools[] = {
+            {ids::kCircleMask, "Circle Mask"},   {ids::kCircleObscuration, "Circle Obs"},
+            {ids::kPolygonMask, "Polygon Mask"}, {ids::kPolygonObscuration, "Polygon Obs"},
+            {ids::kEllipseMask, "Ellipse Mask"}, {ids::kEllipseObscuration, "Ellipse Obs"},
+        };
+        const char* kIcons[] = {"mask-circle",         "obscuration-circle", "mask-polygon",
+                                "obscuration-polygon", "mask-ellipse",       "obscuration-ellipse"};
+        for (size_t i = 0; i < std::size(kTools); ++i) {
+            auto* button = new QToolButton(page);
+            const int id = kTools[i].first;
+            const QIcon icon(QStringLiteral(":/resources/icons/%1.svg").arg(kIcons[i]));
+            button->setText(tr(kTools[i].second));
+            button->setToolTip(tr(kTools[i].second));
+            if (!icon.availableSizes().isEmpty()) button->setIcon(icon);
+            button->setCheckable(true);
+            button->setProperty("commandId", id);
+            connect(button, &QToolButton::clicked, this, [this, id] {
+                plot_->ChooseOverlayTool(id);
+                SyncToolButtons();
+            });
+            tools->addWidget(button);
+            toolButtons_.push_back(button);
+        }
+        tools->addStretch();
+        column->addLayout(tools);
+        connect(plot_, &C2DImageCtrl::toolChanged, this, [this] { SyncToolButtons(); });
+        connect(plot_, &C2DImageCtrl::maskChanged, this, [this] { ShowMaskCount(); });
         column->addWidget(plot_, 1);
         auto* row = new QHBoxLayout;
         auto* load = new QPushButton(tr("&Load..."), page);
@@ -169,8 +201,19 @@ const CMask& CPhaseOptionsSheet::Mask() const {
 void CPhaseOptionsSheet::MaskChanged() {
     if (!plot_) return;
     plot_->MaskEdited();
+    ShowMaskCount();
+}
+
+void CPhaseOptionsSheet::ShowMaskCount() {
+    if (!plot_ || !maskCount_) return;
     const size_t n = plot_->Mask().Count();
     maskCount_->setText(n == 0 ? tr("No mask") : tr("Mask elements: %1").arg(n));
+}
+
+void CPhaseOptionsSheet::SyncToolButtons() {
+    if (!plot_) return;
+    for (QToolButton* button : toolButtons_)
+        button->setChecked(plot_->OverlayToolChecked(button->property("commandId").toInt()));
 }
 
 bool CPhaseOptionsSheet::LoadMask() {

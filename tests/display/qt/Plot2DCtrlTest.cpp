@@ -268,10 +268,12 @@ TEST(Plot2DMenus, ContextMenusCarryTheirCommandsWithTheirTexts) {
     surfacePlot.SetSurface(&surface, kResetBoth);
     const QRectF picture = surfacePlot.Layout().picture;
     std::unique_ptr<QMenu> menu(surfacePlot.CreateContextMenu(picture.center()));
+    // The point commands first; the paste entries of the overlays shown (the paths here) last.
     EXPECT_EQ(MenuTexts(*menu),
-              QStringList({properties, "Modify Pixel &Value...", zoom, "Set Ma&x Display Limit",
+              QStringList({properties, "&Add Fiducial Here...", "&Translate Center Here",
+                           "Modify Pixel &Value...", zoom, "Set Ma&x Display Limit",
                            "Set M&in Display Limit", "Save &Rendered Image...", "&Export...",
-                           "Copy &Graphic"}));
+                           "Copy &Graphic", "Paste Pat&h"}));
     EXPECT_TRUE(surfacePlot.ModifyPixelAction()->isEnabled());
     // Beside the picture there is no pixel to modify.
     menu.reset(surfacePlot.CreateContextMenu(picture.topLeft() - QPointF(5, 5)));
@@ -283,8 +285,13 @@ TEST(Plot2DMenus, ContextMenusCarryTheirCommandsWithTheirTexts) {
     imagePlot.resize(400, 300);
     imagePlot.SetImage(&image, kResetBoth);
     menu.reset(imagePlot.CreateContextMenu({200, 150}));
-    EXPECT_EQ(MenuTexts(*menu), QStringList({properties, zoom, "Save &Rendered Image...",
-                                             "&Export...", "Copy &Graphic"}));
+    imagePlot.SetMaskOverlay(true);
+    imagePlot.SetPathOverlay(false);
+    menu.reset(imagePlot.CreateContextMenu({200, 150}));
+    EXPECT_EQ(MenuTexts(*menu),
+              QStringList({properties, "&Add Fiducial Here...", "&Translate Center Here", zoom,
+                           "Save &Rendered Image...", "&Export...", "Copy &Graphic",
+                           "Paste &Mask Element"}));
 
     C2DArrayCtrl arrayPlot;
     arrayPlot.SetGrid({{1, 2}, {3, 4}}, 0, 1, 0, 1);

@@ -3,6 +3,8 @@
 // at two window sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QImage>
 #include <QSet>
@@ -197,18 +199,50 @@ TEST_F(SurfaceViewTest, PathProfileAndMaskedFitNeedWhatTheyHandOver) {
 TEST_F(SurfaceViewTest, CommandTableForwardsToThePlot) {
     using namespace ids;
     const CommandList commands = view->Commands();
-    EXPECT_EQ(
-        test::IdsOf(commands),
-        (std::vector<int>{kZoomIn, kZoomOut, kZoomAutoscale, kMaxDisplayLimit, kMinDisplayLimit,
-                          kLineProfile, kPathProfile, kMaskedFit, kCropToDisplayLimits,
-                          kCalcOptions, kSaveOptions, kLoadOptions, kRestoreOptions}));
+    const std::vector<int> tools = {kCircleMask,         kCircleObscuration, kEllipseMask,
+                                    kEllipseObscuration, kPolygonMask,       kPolygonObscuration,
+                                    kFreeformPath,       kEccentricPath,     kArcPath};
+    std::vector<int> expected = {kZoomIn,          kZoomOut,         kZoomAutoscale,
+                                 kMaxDisplayLimit, kMinDisplayLimit, kLineProfile,
+                                 kPathProfile,     kMaskedFit,       kCropToDisplayLimits};
+    expected.insert(expected.end(), tools.begin(), tools.end());
+    expected.insert(expected.end(),
+                    {kLoadMask, kSaveMask, kApplyMask, kClearMask, kLoadPaths, kSavePaths,
+                     kClearPaths, kCalcOptions, kSaveOptions, kLoadOptions, kRestoreOptions});
+    EXPECT_EQ(test::IdsOf(commands), expected);
     for (const CommandEntry& c : commands) {
-        EXPECT_EQ(c.menu, "&View") << c.id;
+        const bool tool = std::find(tools.begin(), tools.end(), c.id) != tools.end();
+        // The tools are toolbar buttons only.
+        EXPECT_EQ(c.menu, tool ? "" : "&View") << c.id;
         const bool option = c.id == kCalcOptions || c.id == kSaveOptions || c.id == kLoadOptions ||
                             c.id == kRestoreOptions;
-        EXPECT_EQ(c.submenu, option ? "Calculation &Options..." : "") << c.id;
+        const bool mask =
+            c.id == kLoadMask || c.id == kSaveMask || c.id == kApplyMask || c.id == kClearMask;
+        const bool path = c.id == kLoadPaths || c.id == kSavePaths || c.id == kClearPaths;
+        EXPECT_EQ(c.submenu, option ? "Calculation &Options..."
+                             : mask ? "M&ask"
+                             : path ? "Pat&hs"
+                                    : "")
+            << c.id;
     }
-    EXPECT_FALSE(test::IsEnabled(commands, kCropToDisplayLimits));
+    EXPECT_TRUE(test::IsEnabled(commands, kCropToDisplayLimits));
+    // The tool buttons show pressed while their tool is in use; "&Mask" needs a mask.
+    EXPECT_FALSE(test::IsEnabled(commands, kApplyMask));
+    test::Run(commands, kEllipseObscuration);
+    EXPECT_TRUE(test::IsChecked(commands, kEllipseObscuration));
+    EXPECT_FALSE(test::IsChecked(commands, kEllipseMask));
+    test::Run(commands, kEllipseMask);
+    EXPECT_TRUE(test::IsChecked(commands, kEllipseMask));
+    test::Run(commands, kEllipseMask);
+    EXPECT_FALSE(test::IsChecked(commands, kEllipseMask));
+    EXPECT_EQ(Plot().Tool(), PlotTool::Zoom);
+    Plot().Mask().Append(std::make_unique<CMaskCircle>(XYPoint{30, 15}, 5));
+    Plot().MaskEdited();
+    EXPECT_TRUE(test::IsEnabled(commands, kApplyMask));
+    test::Run(commands, kApplyMask);
+    EXPECT_TRUE(doc->CanUndo());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_LT(doc->GetSurface().GetStats().count, 60 * 120 - 120);
 
     test::Run(commands, kZoomIn);
     EXPECT_EQ(Plot().Model().window, (DisplayWindow{15000, 45000, 7500, 22500}));

@@ -2,6 +2,7 @@
 // dialog driven through the grid, and "Select Fiducials" scaling to a distance.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -18,6 +19,7 @@
 #include "core/Surface.h"
 #include "display/qt/DialogTestSupport.h"
 #include "display/qt/NumberEdit.h"
+#include "display/qt/Plot2DSurfaceCtrl.h"
 #include "display/qt/Plot2DTestSupport.h"
 #include "shell/commands/DocumentCommands.h"
 #include "shell/dialogs/FiducialDialogs.h"
@@ -471,6 +473,32 @@ TEST(SelectFiducials, ShowsThePlotBesideTheGrid) {
     const XYPoint a = t.ToIntrinsic({10, 10}), b = t.ToIntrinsic({100, 50});
     EXPECT_NEAR(std::hypot(a.x - b.x, a.y - b.y), 90, 1e-9);
     EXPECT_EQ(t.intrinsicUnits, "mm");
+}
+
+TEST(SelectFiducials, PointsArePickedOnThePlotAsInTheGrid) {
+    test::AppFixture f;
+    Surface surface = test::MakeRampSurface();
+    surface.GetFiducialGroups().push_back({{10, 10}, {100, 50}});
+    surface.GetFiducialLabels().push_back({"P", false});
+    auto* plot = new C2DSurfaceCtrl;
+    plot->SetSurface(&surface, kResetBoth);
+    CSetIntrinScaleDlg dialog(surface, plot, {});
+    dialog.show();
+    QApplication::processEvents();
+    const QTransform& toPicture = plot->Layout().pixelToPicture;
+    const QPoint a = toPicture.map(QPointF(10, 10)).toPoint();
+    const QPoint b = toPicture.map(QPointF(100, 50)).toPoint();
+    // Beside every point: the plot's own tools, no pick.
+    EXPECT_FALSE(dialog.PickOnPlot(QPointF(a) + QPointF(20, 20)));
+    test::Click(plot, a + QPoint(2, -1));
+    EXPECT_EQ(dialog.SelectionCount(), 1);
+    EXPECT_EQ(dialog.Grid()->SelectedRow(), 2);
+    test::Click(plot, b);
+    EXPECT_EQ(dialog.SelectionCount(), 2);
+    EXPECT_EQ(dialog.Grid()->SelectedRow(), 3);
+    EXPECT_TRUE(dialog.SetDistanceButton()->isEnabled());
+    // A click on a point never zooms.
+    EXPECT_EQ(plot->Model().RenderWindow(), (DisplayWindow{0, 60000, 0, 30000}));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // "Calculation Options": its pages, answers, refusals, and masks from a file and the clipboard.
 #include "shell/lists/PhaseOptionsSheet.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -182,6 +184,34 @@ TEST_F(PhaseOptionsSheet, TheMaskComesFromAFileAndFromTheClipboard) {
     EXPECT_NEAR(qGray(masked.pixel(corner)), 0.7 * qGray(clear.pixel(corner)), 1.0);
     EXPECT_EQ(masked.pixel(inside), clear.pixel(inside));
     EXPECT_EQ(request.mask.Count(), 1u);  // the answer is a copy
+}
+
+TEST_F(PhaseOptionsSheet, TheMaskToolsDrawOnThePlotAndShowPressedWhileInUse) {
+    PhaseOptionsRequest request;
+    request.calculationMask = true;
+    request.modulation = &fringes;
+    CPhaseOptionsSheet sheet(request);
+    sheet.Tabs()->setCurrentIndex(1);
+    sheet.show();
+    QApplication::processEvents();
+    QStringList names;
+    for (QToolButton* button : sheet.ToolButtons()) names << button->text();
+    EXPECT_EQ(names, QStringList({"Circle Mask", "Circle Obs", "Polygon Mask", "Polygon Obs",
+                                  "Ellipse Mask", "Ellipse Obs"}));
+    C2DImageCtrl* plot = sheet.MaskPlot();
+    EXPECT_FALSE(plot->PathOverlay());  // paths have no place here
+    QToolButton* obscuration = sheet.ToolButtons()[1];
+    obscuration->click();
+    EXPECT_TRUE(obscuration->isChecked());
+    EXPECT_FALSE(sheet.ToolButtons()[0]->isChecked());
+    const QRectF picture = plot->Layout().picture;
+    test::Drag(plot, picture.center().toPoint(), {(picture.center() + QPointF(30, 0)).toPoint()});
+    ASSERT_EQ(sheet.Mask().Count(), 1u);
+    EXPECT_EQ(sheet.Mask().At(0).inside, 1);
+    // Choosing the tool again returns to the zoom; the button follows.
+    obscuration->click();
+    EXPECT_FALSE(obscuration->isChecked());
+    EXPECT_EQ(plot->Tool(), PlotTool::Zoom);
 }
 
 }  // namespace
