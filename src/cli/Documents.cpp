@@ -6,6 +6,7 @@
 #include "filetypes/FileService.h"
 #include "filetypes/JPGFile.h"
 #include "filetypes/TemplateChooser.h"
+#include "platform/Format.h"
 #include "platform/LongOperation.h"
 #include "platform/Messages.h"
 
@@ -129,6 +130,35 @@ bool PrintImageInfo(LoadedData& data, bool json) {
         std::printf("Notes:\n%s\n", data.image->GetNotes().c_str());
     }
     return true;
+}
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20)
+                    out += Format("\\u%04x", c);
+                else
+                    out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
 }
 
 }  // namespace orvane::cli

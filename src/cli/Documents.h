@@ -37,4 +37,7 @@ bool SaveImage(const std::string& path, Image& image);
 // Prints what info shows of an image.
 bool PrintImageInfo(LoadedData& data, bool json);
 
+// `text` as a JSON string, quoted, with quotes, backslashes and control characters escaped.
+std::string JsonString(const std::string& text);
+
 }  // namespace orvane::cli

@@ -24,35 +24,6 @@ constexpr char kUsageText[] =
     "profile FILE (--line X0 Y0 X1 Y1 | --path FILE.pth [--index I]) [--points N] "
     "[--interpolation nearest|bilinear] [--width W] (--json | --csv OUT)";
 
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20)
-                    out += Format("\\u%04x", c);
-                else
-                    out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 // The name a document shows in its title: the file name without its folders.
 std::string DocumentTitle(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
